@@ -1,0 +1,1 @@
+namespace jib_app_anchor { int anchor = 0; }

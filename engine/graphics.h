@@ -1,0 +1,143 @@
+// What the renderer reads: textures, meshes, materials and the drawable components.
+// The game sets these; render/ draws them and never changes them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace eng {
+
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+};
+
+// RGBA8 pixels, row 0 at the top.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+struct Texture {
+  std::string path;
+  Image image;
+  uint64_t version = 1;   // bump when pixels change
+  void* gpu = nullptr;    // renderer's handle
+};
+
+struct SubMesh {
+  std::vector<uint32_t> indices;  // triangles into the mesh's vertices
+};
+
+struct Mesh {
+  std::string name;
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uvs;
+  std::vector<Color> colors;      // optional per-vertex colour
+  std::vector<SubMesh> subMeshes; // one per material
+  // Skinning: bone name per vertex (rigid skinning onto named child transforms).
+  std::vector<int> boneIndex;     // per vertex, index into bones; empty = unskinned
+  std::vector<std::string> bones;
+  uint64_t version = 1;
+  void* gpu = nullptr;
+  void bounds(Vec3& min, Vec3& max) const;
+};
+
+struct Material {
+  std::string name;
+  std::string texturePath;        // "" = plain colour
+  std::shared_ptr<Texture> texture;
+  Color color;
+  Color emission{0, 0, 0, 0};     // glows on the "Glow" layer
+  bool transparent = false;
+};
+
+class MeshRenderer : public Component {
+ public:
+  std::shared_ptr<Mesh> mesh;
+  std::vector<Material> materials;  // one per sub-mesh
+  bool castShadows = true;
+  bool visible = true;
+  bool highlighted = false;         // drawn see-through and tinted (editor selection)
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;   // degrees, vertical
+  float nearClip = 0.1f;
+  float farClip = 1000;
+  Color background{0.55f, 0.72f, 0.9f, 1};
+  static Camera* main();    // first active camera tagged "MainCamera", else first active
+  // World point -> screen point in reference pixels (1920 x 1080, y down) and depth.
+  Vec3 worldToScreen(const Vec3& p) const;
+  // Screen point (reference pixels) -> world ray.
+  void screenRay(const Vec2& screen, Vec3& origin, Vec3& dir) const;
+  Mat4 view() const;
+  Mat4 projection(float aspect) const;
+};
+
+class Light : public Component {
+ public:
+  Color color{1, 0.97f, 0.9f, 1};
+  float intensity = 1;
+  bool shadows = true;      // FpsView switches them off
+};
+
+// A 3D text label (name and rank plates, editor read-outs).
+class TextMesh : public Component {
+ public:
+  std::string text;
+  float characterSize = 0.1f;  // metres per font pixel of 10
+  Color color;
+  bool faceCamera = false;
+};
+
+class LineRenderer : public Component {
+ public:
+  std::vector<Vec3> points;  // world space
+  float width = 0.1f;
+  Color color;
+};
+
+// A small particle emitter; the renderer simulates its particles for drawing only.
+class ParticleEmitter : public Component {
+ public:
+  bool emitting = false;
+  float rate = 30;        // particles per second
+  float size = 0.05f;     // metres
+  float speed = 2;        // m/s
+  float lifetime = 0.4f;  // seconds
+  Color color{1, 0.8f, 0.3f, 1};
+  int burst = 0;          // particles to emit at once, consumed by the renderer
+  void play() { emitting = true; }
+  void stop() { emitting = false; }
+};
+
+namespace RenderSettings {
+bool glow();
+void setGlow(bool on);
+Color ambient();
+void setAmbient(Color c);
+}  // namespace RenderSettings
+
+// Screen read-back: a rectangle of the rendered screen (pixels, origin bottom-left as
+// the usual engines read it) delivered at the end of the frame as an RGB picture.
+namespace Screen {
+using CaptureFn = std::function<void(const Image& rgb)>;
+void requestCapture(int x, int y, int w, int h, CaptureFn done);
+// The renderer takes the requests; headless, the World answers them with a grey picture.
+struct CaptureRequest { int x, y, w, h; CaptureFn done; };
+std::vector<CaptureRequest> takeRequests();
+// Bilinear scale of an RGB or RGBA picture (channels 3 or 4).
+Image scale(const Image& src, int w, int h, int channels = 3);
+// JPEG encoding of an RGB picture; empty on failure.
+std::vector<uint8_t> encodeJpeg(const Image& rgb, int quality = 85);
+bool writePng(const std::string& path, const Image& img, int channels = 4);
+}  // namespace Screen
+
+}  // namespace eng

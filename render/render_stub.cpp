@@ -1,0 +1,1 @@
+namespace jib_render_anchor { int anchor = 0; }

@@ -1,0 +1,1 @@
+namespace jib_game_anchor { int anchor = 0; }

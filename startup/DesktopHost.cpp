@@ -1,0 +1,143 @@
+#include "startup/DesktopHost.h"
+
+#include <set>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/scenes.h"
+#include "engine/scheduler.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+namespace {
+const std::set<std::string>& methods() {
+  static const std::set<std::string> m = {
+      Host::kShowStartVideo, Host::kShowStart, Host::kCleanPackageData, Host::kShowMi,
+      Host::kShowAD,         Host::kShowYS,    Host::kCashVideo,        Host::kShowControl};
+  return m;
+}
+
+// A widget pointer stays valid only while the tree still holds it (a UI reset drops it).
+bool stillInTree(eng::Widget* w, const std::string& name) {
+  return w && eng::UI::root().find(name) == w;
+}
+
+void removeFromTree(eng::Widget*& w, const std::string& name) {
+  if (stillInTree(w, name)) eng::UI::root().remove(w);
+  w = nullptr;
+}
+
+eng::Widget* addPanel(const std::string& name) {
+  eng::Widget* p = eng::UI::root().add(eng::WidgetKind::Panel, name);
+  p->anchor = eng::Anchor::Stretch;
+  p->size = {0, 0};
+  p->color = {0, 0, 0, 0.6f};
+  return p;
+}
+
+eng::Widget* addText(eng::Widget* parent, const std::string& name, const std::string& text, eng::Vec2 pos) {
+  eng::Widget* t = parent->add(eng::WidgetKind::Text, name);
+  t->text = text;
+  t->position = pos;
+  t->size = {900, 120};
+  t->fontSize = 48;
+  t->textColor = {1, 1, 1, 1};
+  t->blocksPointer = false;
+  return t;
+}
+
+eng::Widget* addButton(eng::Widget* parent, const std::string& name, const std::string& label, eng::Vec2 pos) {
+  eng::Widget* b = parent->add(eng::WidgetKind::Button, name);
+  b->text = label;
+  b->position = pos;
+  b->size = {260, 110};
+  b->color = {0.95f, 0.95f, 0.95f, 1};
+  return b;
+}
+}  // namespace
+
+DesktopHost::~DesktopHost() {
+  if (eng::World::exists()) eng::World::current().scheduler().cancelInvoke(this);
+}
+
+bool DesktopHost::has(const std::string& method) const { return methods().count(method) > 0; }
+
+void DesktopHost::invoke(const std::string& method) {
+  calls.push_back(method);
+  eng::Log::info("HOST: " + method);
+  if (method == Host::kCashVideo) {
+    showOffer();
+  } else if (method == Host::kCleanPackageData) {
+    showConfirm();
+  }
+  // Start screens, adverts and the rest show nothing on the desktop.
+}
+
+void DesktopHost::showOffer() {
+  if (stillInTree(offer_, "HostOffer")) return;  // one offer at a time
+  offer_ = addPanel("HostOffer");
+  addText(offer_, "HostOfferText", "OFFER", {0, -80});
+  eng::Widget* close = addButton(offer_, "HostOfferClose", "OK", {0, 120});
+  close->onClick = [this] { finishOffer(); };
+  if (eng::World::exists()) {
+    eng::World::current().scheduler().invoke(this, "finishOffer", offerSeconds, [this] { finishOffer(); });
+  }
+}
+
+void DesktopHost::finishOffer() {
+  if (!offer_) return;
+  removeFromTree(offer_, "HostOffer");
+  if (eng::World::exists()) eng::World::current().scheduler().cancelInvoke(this, "finishOffer");
+  eng::Log::info("HOST: CashVideo done");
+  Host::SendMessage(Host::kReceiverObject, "CashVideo_CallBack");
+}
+
+void DesktopHost::showConfirm() {
+  if (stillInTree(confirm_, "HostConfirm")) return;
+  confirm_ = addPanel("HostConfirm");
+  addText(confirm_, "HostConfirmText", "Delete all saved data?", {0, -80});
+  addButton(confirm_, "HostConfirmYes", "YES", {-180, 120})->onClick = [this] { confirmClean(true); };
+  addButton(confirm_, "HostConfirmNo", "NO", {180, 120})->onClick = [this] { confirmClean(false); };
+}
+
+void DesktopHost::confirmClean(bool yes) {
+  if (!confirm_) return;
+  removeFromTree(confirm_, "HostConfirm");
+  if (!yes) {
+    eng::Log::info("HOST: CleanPackageData cancelled");
+    return;
+  }
+  int n = deleteDataFiles();
+  eng::Log::info("HOST: CleanPackageData removed " + std::to_string(n) + " files");
+  // The game still holds the old state in memory and would write it back; end the run
+  // as the phone host does after clearing the app's data.
+  eng::App::quit();
+}
+
+int DesktopHost::deleteDataFiles() {
+  // The preference store is emptied in place: its file stays open while the game runs.
+  eng::Prefs::deleteAll();
+  eng::Prefs::flush();
+  const std::string dir = eng::Files::dataDir();
+  int removed = 0;
+  for (const std::string& name : eng::Files::list(dir)) {
+    if (name.rfind("prefs.sqlite", 0) == 0) continue;
+    if (eng::Files::remove(eng::Files::dataPath(name))) {
+      ++removed;
+    } else {
+      eng::Log::warning("HOST: could not remove " + name);
+    }
+  }
+  return removed;
+}
+
+namespace Host {
+DesktopHost* installDesktopHost() {
+  if (host()) return nullptr;
+  auto h = std::make_shared<DesktopHost>();
+  DesktopHost* raw = h.get();
+  setHost(std::move(h));
+  return raw;
+}
+}  // namespace Host

@@ -1,0 +1,55 @@
+// The desktop stand-in for the phone host application.
+//
+// It logs every call ("HOST: <method>"), shows nothing for the adverts and start
+// screens, presents a short offer overlay for "CashVideo" and then calls back
+// `CashVideo_CallBack` on the host receiver object, and for "CleanPackageData" asks
+// for confirmation, then deletes the data folder's files and quits (the phone host
+// ends the app the same way after wiping its data).
+//
+// Widgets (under the UI root, while shown):
+//   "HostOffer" panel, "HostOfferText", "HostOfferClose" button;
+//   "HostConfirm" panel, "HostConfirmText", "HostConfirmYes", "HostConfirmNo".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "startup/HostBridge.h"
+
+namespace eng { class Widget; }
+
+class DesktopHost : public Host::HostApp {
+ public:
+  // Seconds the offer overlay stays before it completes by itself.
+  float offerSeconds = 2.0f;
+
+  ~DesktopHost() override;
+
+  bool has(const std::string& method) const override;
+  void invoke(const std::string& method) override;
+
+  // Every call made, in order (diagnostics and tests).
+  std::vector<std::string> calls;
+
+  // Ends a showing offer now (the overlay's close button does the same).
+  void finishOffer();
+  // Answers the data-removal confirmation.
+  void confirmClean(bool yes);
+  bool offerShowing() const { return offer_ != nullptr; }
+  bool confirmShowing() const { return confirm_ != nullptr; }
+
+  // Deletes every file of the data folder; returns the number removed.
+  static int deleteDataFiles();
+
+ private:
+  void showOffer();
+  void showConfirm();
+  eng::Widget* offer_ = nullptr;
+  eng::Widget* confirm_ = nullptr;
+};
+
+namespace Host {
+// Installs a DesktopHost unless a host is already set; returns the installed one
+// (nullptr when another host was there).
+DesktopHost* installDesktopHost();
+}  // namespace Host
