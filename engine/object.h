@@ -96,6 +96,7 @@ class Transform {
   uint64_t version() const;
 
  private:
+  friend class World;
   void touch();
   GameObject* owner_;
   Transform* parent_ = nullptr;

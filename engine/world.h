@@ -22,6 +22,7 @@
 namespace eng {
 
 class Physics;
+class World;
 class Scheduler;
 
 namespace Time {

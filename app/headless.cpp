@@ -1,0 +1,246 @@
+#include "app/headless.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/clock.h"
+#include "engine/files.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+
+void registerGameScenes();  // scene/GameScenes.cpp
+
+namespace app {
+namespace {
+std::function<bool(TraceRow&)> gTrace;
+std::function<void(nlohmann::json&)> gSummary;
+
+bool parseFloat(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && std::isfinite(out);
+}
+
+// Fills every physics step's row after the step.
+class TraceSystem : public eng::WorldSystem {
+ public:
+  explicit TraceSystem(std::ostream* out) : out_(out) {}
+  void fixedStep(float) override {
+    if (!out_ || !gTrace) return;
+    TraceRow r;
+    if (!gTrace(r)) return;
+    if (!header_) {
+      *out_ << "t,state,x,y,z,vx,vy,vz,yy,DisHigh,grindType,CurrentScore\n";
+      header_ = true;
+    }
+    ++steps_;
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.2f,%s,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.4f,%d,%ld\n", steps_ * 0.02,
+                  r.state.c_str(), r.x, r.y, r.z, r.vx, r.vy, r.vz, r.yy, r.DisHigh, r.grindType, r.CurrentScore);
+    *out_ << buf;
+    rows_++;
+  }
+  long rows_ = 0;
+
+ private:
+  std::ostream* out_;
+  bool header_ = false;
+  long steps_ = 0;
+};
+}  // namespace
+
+void setTraceProvider(std::function<bool(TraceRow&)> fn) { gTrace = std::move(fn); }
+void setSummaryProvider(std::function<void(nlohmann::json&)> fn) { gSummary = std::move(fn); }
+
+std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, std::string& error) {
+  std::vector<ScriptEvent> out;
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  auto fail = [&](const std::string& why) {
+    error = "script line " + std::to_string(n) + ": " + why + " (\"" + line + "\")";
+    return std::nullopt;
+  };
+  while (std::getline(in, line)) {
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream ls(line);
+    std::vector<std::string> w;
+    for (std::string t; ls >> t;) w.push_back(t);
+    if (w.empty() || w[0][0] == '#') continue;
+    ScriptEvent e;
+    e.line = n;
+    if (!parseFloat(w[0], e.time) || e.time < 0) return fail("time must be a number of seconds");
+    if (w.size() < 2) return fail("missing command");
+    e.command = w[1];
+    e.args.assign(w.begin() + 2, w.end());
+    auto nums = [&](size_t k) {
+      if (e.args.size() != k) return false;
+      for (auto& a : e.args) {
+        double v;
+        if (!parseFloat(a, v)) return false;
+      }
+      return true;
+    };
+    const auto& c = e.command;
+    if (c == "stick" || c == "trick") {
+      if (!nums(2)) return fail(c + " takes X Y");
+    } else if (c == "jump") {
+      if (e.args.size() != 1 || (e.args[0] != "down" && e.args[0] != "up")) return fail("jump takes down or up");
+    } else if (c == "key") {
+      if (e.args.size() != 2 || (e.args[1] != "down" && e.args[1] != "up")) return fail("key takes NAME down|up");
+    } else if (c == "tap") {
+      if (e.args.size() != 1) return fail("tap takes a widget name");
+    } else if (c == "pointer") {
+      if (e.args.size() != 3 || (e.args[2] != "down" && e.args[2] != "up")) return fail("pointer takes X Y down|up");
+      double v;
+      if (!parseFloat(e.args[0], v) || !parseFloat(e.args[1], v)) return fail("pointer takes X Y down|up");
+    } else if (c == "quit") {
+      if (!e.args.empty()) return fail("quit takes no arguments");
+    } else {
+      return fail("unknown command \"" + c + "\"");
+    }
+    out.push_back(std::move(e));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  return out;
+}
+
+bool applyEvent(const ScriptEvent& e) {
+  auto f = [&](size_t i) { return std::clamp(std::strtof(e.args[i].c_str(), nullptr), -1.f, 1.f); };
+  if (e.command == "stick") {
+    eng::Input::setAxis("Horizontal", f(0));
+    eng::Input::setAxis("Vertical", f(1));
+  } else if (e.command == "trick") {
+    eng::Input::setAxis("HorizontalOllie", f(0));
+    eng::Input::setAxis("VerticalOllie", f(1));
+  } else if (e.command == "jump") {
+    eng::Input::setButton("Jump", e.args[0] == "down");
+  } else if (e.command == "key") {
+    eng::Input::setKey(e.args[0], e.args[1] == "down");
+  } else if (e.command == "tap") {
+    if (!eng::UI::press(e.args[0])) eng::Log::warning("script line " + std::to_string(e.line) + ": no button \"" + e.args[0] + "\" to tap");
+  } else if (e.command == "pointer") {
+    eng::Input::setPointer({std::strtof(e.args[0].c_str(), nullptr), std::strtof(e.args[1].c_str(), nullptr)},
+                           e.args[2] == "down");
+  } else if (e.command == "quit") {
+    return false;
+  }
+  return true;
+}
+
+void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, std::optional<int64_t> nowMs) {
+  eng::Random::seed(seed ? *seed : uint64_t(eng::Clock::realNowMs()));
+  if (nowMs) eng::Clock::useGameTime(*nowMs);
+  eng::Prefs::open();
+  registerGameScenes();
+  if (!scene.empty() && eng::Scenes::has(scene))
+    eng::Scenes::load(scene);
+  else {
+    if (!scene.empty()) eng::Log::error("unknown scene " + scene + ", starting at the start-up scene");
+    eng::Scenes::load(0);
+  }
+  eng::Scenes::applyPending();
+}
+
+int runHeadless(const HeadlessOptions& opt) {
+  std::vector<ScriptEvent> events;
+  if (!opt.scriptPath.empty()) {
+    auto text = eng::Files::readText(opt.scriptPath);
+    if (!text) {
+      std::cerr << "cannot read script " << opt.scriptPath << "\n";
+      return 2;
+    }
+    std::string err;
+    auto parsed = parseScript(*text, err);
+    if (!parsed) {
+      std::cerr << err << "\n";
+      return 2;
+    }
+    events = std::move(*parsed);
+  }
+
+  std::ofstream traceFile;
+  if (!opt.tracePath.empty()) {
+    traceFile.open(opt.tracePath, std::ios::trunc);
+    if (!traceFile) {
+      std::cerr << "cannot write trace " << opt.tracePath << "\n";
+      return 2;
+    }
+  }
+
+  eng::App::setHeadless(true);
+  eng::App::setScreenSize(1920, 1080);
+  eng::Random::seed(opt.seed ? *opt.seed : uint64_t(eng::Clock::realNowMs()));
+  int errors = 0;
+  int errHandler = eng::Log::addHandler([&](eng::LogLevel l, const std::string&) {
+    if (l == eng::LogLevel::Error) ++errors;
+  });
+
+  int exitCode = 0;
+  long frames = 0;
+  std::string ended = "time";
+  nlohmann::json summary;
+  {
+    eng::World world;
+    eng::installStandardSystems(world);
+    eng::Clock::useGameTime(opt.nowMs ? *opt.nowMs : eng::Clock::realNowMs());
+    auto* trace = new TraceSystem(traceFile.is_open() ? &traceFile : nullptr);
+    world.addSystem(std::unique_ptr<eng::WorldSystem>(trace));
+    eng::Prefs::open();
+    registerGameScenes();
+    if (!eng::Scenes::has(opt.scene)) {
+      std::cerr << "unknown scene " << opt.scene << "\n";
+      eng::Log::removeHandler(errHandler);
+      return 2;
+    }
+    eng::Scenes::load(opt.scene);
+    eng::Scenes::applyPending();
+
+    const float dt = 1.f / 60.f;
+    const long total = long(std::llround(opt.seconds * 60.0));
+    size_t next = 0;
+    for (; frames < total; ++frames) {
+      double t = frames * double(dt);
+      eng::Input::beginFrame();
+      bool quit = false;
+      while (next < events.size() && events[next].time <= t + 1e-9) {
+        if (!applyEvent(events[next++])) quit = true;
+      }
+      if (quit) {
+        ended = "quit";
+        break;
+      }
+      world.frame(dt);
+      if (eng::App::quitRequested()) {
+        ended = "quit";
+        ++frames;
+        break;
+      }
+    }
+    summary["scene"] = eng::Scenes::current();
+    summary["traceRows"] = trace->rows_;
+    if (gSummary) gSummary(summary);
+    eng::Prefs::flush();
+  }
+  eng::Log::removeHandler(errHandler);
+  summary["frames"] = frames;
+  summary["seconds"] = frames / 60.0;
+  summary["ended"] = ended;
+  summary["errors"] = errors;
+  std::string line = summary.dump();
+  if (!opt.summaryPath.empty() && !eng::Files::writeText(opt.summaryPath, line + "\n")) exitCode = 2;
+  std::cout << line << std::endl;
+  return exitCode;
+}
+
+}  // namespace app

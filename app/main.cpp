@@ -1,0 +1,122 @@
+// jibpark: the desktop game, or the headless runner with --headless.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/headless.h"
+#include "engine/clock.h"
+#include "engine/files.h"
+#include "engine/log.h"
+
+#if defined(JIB_HAVE_RENDER) && __has_include("app/desktop.h")
+#include "app/desktop.h"
+#define JIB_DESKTOP 1
+#endif
+
+namespace {
+void usage() {
+  std::cout <<
+      "usage: jibpark [options]\n"
+      "  --data-dir D        keep the player's data in folder D\n"
+      "  --seed N            seed every random source with N\n"
+      "  --now DATE          start the game clock at \"MM/dd/yyyy HH:mm:ss\"\n"
+      "  --width W --height H  window size (desktop)\n"
+      "  --fullscreen        start in fullscreen (desktop)\n"
+      "  --screenshot F --frames N  write the N-th frame as PNG to F and exit (desktop)\n"
+      "  --scene NAME        first scene (desktop default: the start-up scene; headless: SoloPark)\n"
+      "  --headless          run without window or sound\n"
+      "  --seconds S         headless: game seconds to run (60 frames per second)\n"
+      "  --script F          headless: input script\n"
+      "  --trace F           headless: CSV trace of the player's skater, one row per physics step\n"
+      "  --summary F         headless: also write the JSON summary to F\n";
+}
+
+bool needValue(int i, int argc, const char* flag) {
+  if (i + 1 >= argc) {
+    std::cerr << "jibpark: " << flag << " needs a value\n";
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::HeadlessOptions h;
+  bool headless = false;
+  std::string scene;
+  int width = 1280, height = 720, frames = 0;
+  bool fullscreen = false;
+  std::string screenshot;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string { return argv[++i]; };
+    auto number = [&](double& out) {
+      std::string v = value();
+      char* end = nullptr;
+      out = std::strtod(v.c_str(), &end);
+      if (!end || *end) {
+        std::cerr << "jibpark: " << a << " takes a number, not \"" << v << "\"\n";
+        return false;
+      }
+      return true;
+    };
+    double num = 0;
+    if (a == "--help" || a == "-h") {
+      usage();
+      return 0;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--fullscreen") {
+      fullscreen = true;
+    } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames") {
+      if (!needValue(i, argc, a.c_str()) || !number(num)) return 2;
+      if (a == "--seconds") h.seconds = num;
+      if (a == "--seed") h.seed = uint64_t(num);
+      if (a == "--width") width = int(num);
+      if (a == "--height") height = int(num);
+      if (a == "--frames") frames = int(num);
+    } else if (a == "--data-dir" || a == "--script" || a == "--trace" || a == "--summary" || a == "--scene" ||
+               a == "--now" || a == "--screenshot") {
+      if (!needValue(i, argc, a.c_str())) return 2;
+      std::string v = value();
+      if (a == "--data-dir") eng::Files::setDataDir(v);
+      if (a == "--script") h.scriptPath = v;
+      if (a == "--trace") h.tracePath = v;
+      if (a == "--summary") h.summaryPath = v;
+      if (a == "--scene") scene = v;
+      if (a == "--screenshot") screenshot = v;
+      if (a == "--now") {
+        auto ms = eng::Clock::parseDate(v);
+        if (!ms) {
+          std::cerr << "jibpark: --now takes \"MM/dd/yyyy HH:mm:ss\", not \"" << v << "\"\n";
+          return 2;
+        }
+        h.nowMs = *ms;
+      }
+    } else {
+      std::cerr << "jibpark: unknown option " << a << "\n";
+      usage();
+      return 2;
+    }
+  }
+
+  if (headless) {
+    if (!scene.empty()) h.scene = scene;
+    return app::runHeadless(h);
+  }
+#ifdef JIB_DESKTOP
+  app::DesktopOptions d;
+  d.width = width;
+  d.height = height;
+  d.fullscreen = fullscreen;
+  d.screenshotPath = screenshot;
+  d.screenshotFrame = frames;
+  d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs); };
+  return app::runDesktop(d);
+#else
+  (void)width; (void)height; (void)frames; (void)fullscreen;
+  std::cerr << "jibpark was built without the desktop front end; use --headless\n";
+  return 2;
+#endif
+}
