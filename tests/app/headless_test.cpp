@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/headless.h"
+#include "engine/input.h"
+
+namespace fs = std::filesystem;
+
+TEST(InputScript, ParsesEveryCommand) {
+  std::string err;
+  auto ev = app::parseScript(
+      "# comment\n"
+      "0 stick 0 1\n"
+      "0.5 trick -0.5 0.5\n"
+      "1 jump down\n"
+      "1.2 jump up\n"
+      "2 key F down\n"
+      "2.1 key F up\n"
+      "3 tap BtnMenu\n"
+      "3.5 pointer 100 200 down\n"
+      "\n"
+      "4 quit\n",
+      err);
+  ASSERT_TRUE(ev.has_value()) << err;
+  ASSERT_EQ(ev->size(), 9u);
+  EXPECT_EQ((*ev)[0].command, "stick");
+  EXPECT_EQ((*ev)[8].command, "quit");
+  EXPECT_EQ((*ev)[8].line, 11);
+}
+
+TEST(InputScript, BadLinesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"0 stick 1\n", "script line 1"},
+      {"0 stick 0 0\nx jump down\n", "script line 2"},
+      {"0 jump sideways\n", "script line 1"},
+      {"0 fly 1 2\n", "unknown command"},
+      {"0 key F\n", "script line 1"},
+      {"-1 quit\n", "script line 1"},
+      {"0 pointer a b down\n", "script line 1"},
+      {"1\n", "missing command"},
+  };
+  for (auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(app::parseScript(c.text, err).has_value()) << c.text;
+    EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+  }
+}
+
+TEST(InputScript, EventsDriveThePlatformInput) {
+  eng::Input::reset();
+  std::string err;
+  auto ev = app::parseScript("0 stick 0.5 -2\n0 trick 1 0\n0 jump down\n", err);
+  ASSERT_TRUE(ev);
+  for (auto& e : *ev) EXPECT_TRUE(app::applyEvent(e));
+  EXPECT_FLOAT_EQ(eng::Input::axis("Horizontal"), 0.5f);
+  EXPECT_FLOAT_EQ(eng::Input::axis("Vertical"), -1.f);  // clamped to the stick's range
+  EXPECT_FLOAT_EQ(eng::Input::axis("HorizontalOllie"), 1.f);
+  EXPECT_TRUE(eng::Input::button("Jump"));
+}
+
+namespace {
+struct Run {
+  int code;
+  std::string out;
+};
+Run runGame(const std::string& args) {
+  std::string cmd = std::string(JIB_BINARY) + " " + args + " 2>/dev/null";
+  Run r{0, ""};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, ""};
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+  int st = pclose(p);
+  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+std::string lastLine(const std::string& s) {
+  std::istringstream in(s);
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  return last;
+}
+std::string slurp(const std::string& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+struct TmpDir {
+  fs::path p;
+  TmpDir() {
+    p = fs::temp_directory_path() / ("jib-app-" + std::to_string(::getpid()) + "-" + std::to_string(rand()));
+    fs::create_directories(p);
+  }
+  ~TmpDir() { fs::remove_all(p); }
+  std::string operator/(const std::string& n) const { return (p / n).string(); }
+};
+}  // namespace
+
+TEST(HeadlessRun, BadScriptLineExitsNonZeroNamingTheLine) {
+  TmpDir d;
+  std::ofstream(d / "bad.txt") << "0 stick 1 0\n1 wobble\n";
+  std::string cmd = std::string(JIB_BINARY) + " --headless --seconds 1 --data-dir " + (d / "data") + " --script " +
+                    (d / "bad.txt") + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+  int st = pclose(p);
+  EXPECT_NE(WEXITSTATUS(st), 0);
+  EXPECT_NE(out.find("script line 2"), std::string::npos) << out;
+}
+
+TEST(HeadlessRun, RideEndsWithSummaryAndSameSeedGivesSameTrace) {
+  TmpDir d;
+  std::ofstream(d / "ride.txt") << "0 stick 0 1\n3 stick 0 0\n3 jump down\n3.3 jump up\n";
+  std::string common = " --headless --seconds 5 --seed 7 --now \"02/01/2019 10:00:00\" --script " + (d / "ride.txt");
+  Run a = runGame(common + " --data-dir " + (d / "a") + " --trace " + (d / "a.csv") + " --summary " + (d / "a.json"));
+  ASSERT_EQ(a.code, 0) << a.out;
+  auto summary = nlohmann::json::parse(lastLine(a.out));
+  EXPECT_EQ(summary["frames"], 300);
+  EXPECT_EQ(summary["ended"], "time");
+  EXPECT_EQ(nlohmann::json::parse(slurp(d / "a.json")), summary);
+  Run b = runGame(common + " --data-dir " + (d / "b") + " --trace " + (d / "b.csv"));
+  ASSERT_EQ(b.code, 0);
+  std::string ta = slurp(d / "a.csv"), tb = slurp(d / "b.csv");
+  EXPECT_FALSE(ta.empty());
+  EXPECT_EQ(ta, tb);
+}
