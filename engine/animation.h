@@ -49,10 +49,27 @@ struct ClipState {
   float weight = 0;
   float targetWeight = 0;
   float fadeRate = 0;  // weight per second towards targetWeight
-  bool enabled = false;
+  bool enabled = false;  // playing (its time advances)
+  bool fresh = true;     // time was just set: an event exactly at it fires on the next step
   float normalizedTime() const { return clip && clip->length > 0 ? time / clip->length : 0; }
 };
 
+// Rules the game relies on:
+// - play(name): the clip alone, from time 0, weight 1; every other clip stops.
+// - crossFade(name, t > 0): the clip's weight rises linearly to 1 and every other playing
+//   clip's weight falls linearly to 0, all reaching their targets t seconds later; clips
+//   that reach 0 stop. crossFade(name, t <= 0) switches at once. Either way the clip keeps
+//   its time, except a once clip that has finished (or was stopped), which starts again.
+// - Stopping a clip (stop(), play() of another, the end of a fade-out) rewinds it to 0.
+// - A once clip that reaches its end stays at its length (normalized time 1) and is no
+//   longer playing; it keeps its weight, so the rig holds the last pose until another
+//   clip is played.
+// - Events fire for clips that are playing and not fading out (weight above 0 and target
+//   weight above 0): a fading-out clip is silent, so one gesture's events are not heard
+//   twice. Every event time passed by a step fires, in time order, once per pass.
+// - Posing blends the channels of every clip with weight above 0 (slerp of rotations,
+//   weighted positions); when the weights add up to less than 1 the rest pose (the bone's
+//   local values when first seen) fills the remainder.
 class AnimationPlayer : public Component {
  public:
   void addClip(std::shared_ptr<const Clip> clip);
@@ -62,7 +79,6 @@ class AnimationPlayer : public Component {
   // Starts the clip alone from its start (other clips stop).
   bool play(const std::string& name);
   // Blends to the clip over t seconds: its weight rises to 1, the others fall to 0.
-  // A clip that is not playing starts from where its time stands (rewind first to restart).
   bool crossFade(const std::string& name, float t);
   void stop();
   bool isPlaying(const std::string& name) const;
@@ -85,13 +101,24 @@ class AnimationPlayer : public Component {
   // Poses the rig from the current clip times without advancing.
   void sample();
 
- private:
+  // The bone transform the channels of this name drive (nullptr when there is none).
   Transform* boneFor(const std::string& name);
+
+ private:
+  struct Bone {
+    Transform* transform = nullptr;
+    Quat restRot{1, 0, 0, 0};
+    Vec3 restPos{0};
+  };
+  void refreshBones();
+  void stopState(ClipState& s);
   std::map<std::string, ClipState> states_;
   std::map<std::string, std::vector<std::function<void()>>> handlers_;
-  std::map<std::string, Transform*> boneCache_;
-  std::map<std::string, Quat> restRot_;
-  std::map<std::string, Vec3> restPos_;
+  // Bones by name below the player's object. The lookup is redone only when the
+  // hierarchy below changes (seen through a cheap signature of the tree), so a rebuilt
+  // avatar never leaves stale pointers behind.
+  std::map<std::string, Bone> bones_;
+  uint64_t treeSignature_ = 0;
   std::string current_;
 };
 

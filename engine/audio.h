@@ -3,6 +3,7 @@
 // mirrors the state to a real device.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,9 +36,10 @@ void registerClip(std::shared_ptr<AudioClip> clip);
 std::shared_ptr<AudioClip> clip(const std::string& name);
 void setBackend(AudioBackend* b);
 AudioBackend* backend();
-// Global pause of every source.
+// Global pause of every source (their times freeze).
 void setPaused(bool p);
 bool paused();
+void clearClips();  // tests
 }  // namespace Audio
 
 class AudioSource : public Component {
@@ -49,19 +51,30 @@ class AudioSource : public Component {
   float volume = 1;
   float pitch = 1;
   bool loop = false;
-  void setVolume(float v);
+  // The setters tell the backend; writing the fields directly does not.
+  void setVolume(float v);     // clamped to [0, 1]
   void setPitch(float p);
+  // Starts the clip: a playing source restarts from 0, a stopped one from time().
+  // Without a clip nothing plays.
   void play();
+  // Records the shot and tells the backend (an unknown clip is logged once).
   void playOneShot(const std::string& clipName, float volume);
-  void stop();
+  void stop();                 // rewinds to 0
   bool isPlaying() const;
-  float time() const;          // play position, seconds
-  void setTime(float t);
-  // Advances the null device's clock (World calls it every frame).
+  // Play position in seconds: the device's when a backend knows it, else our own clock.
+  float time() const;
+  void setTime(float t);       // clamped to the clip
+  // Advances the null device's clock by pitch x dt (World calls it every frame). A
+  // looping clip wraps; a once clip stops at its end with time() at the length.
+  // Frozen while Audio::paused().
   void advance(float dt);
-  // One-shots started on this source (most recent last), for tests and the backend.
+  // One-shots started on this source (most recent last, at most kMaxShots kept), for
+  // tests and the backend; shotsStarted counts all of them, so a backend can tell new
+  // ones from those it has already played.
   struct Shot { std::string clip; float volume; };
+  static constexpr size_t kMaxShots = 32;
   std::vector<Shot> shots;
+  uint64_t shotsStarted = 0;
   void* impl = nullptr;
 
  private:

@@ -73,11 +73,15 @@ class Camera : public Component {
   float farClip = 1000;
   Color background{0.55f, 0.72f, 0.9f, 1};
   static Camera* main();    // first active camera tagged "MainCamera", else first active
-  // World point -> screen point in reference pixels (1920 x 1080, y down) and depth.
+  // World point -> screen point in reference pixels (1920 x 1080, y down; the reference
+  // space covers the whole window) and, in z, the depth along the camera's forward in
+  // metres (negative behind the camera). The aspect is App::screenWidth / screenHeight.
   Vec3 worldToScreen(const Vec3& p) const;
-  // Screen point (reference pixels) -> world ray.
+  // Screen point (reference pixels) -> world ray from the near plane, unit direction.
   void screenRay(const Vec2& screen, Vec3& origin, Vec3& dir) const;
+  // Left-handed like the world: in view space the camera looks along +z, x right, y up.
   Mat4 view() const;
+  // OpenGL clip space (depth -1 near, +1 far), for the view above.
   Mat4 projection(float aspect) const;
 };
 
@@ -135,7 +139,11 @@ struct CaptureRequest { int x, y, w, h; CaptureFn done; };
 std::vector<CaptureRequest> takeRequests();
 // Bilinear scale of an RGB or RGBA picture (channels 3 or 4).
 Image scale(const Image& src, int w, int h, int channels = 3);
-// JPEG encoding of an RGB picture; empty on failure.
+// A mid-grey RGB picture (what a headless capture reads); empty for bad sizes.
+Image greyPicture(int w, int h);
+// Answers every pending request with greyPicture (the World calls it headless).
+void answerHeadless();
+// JPEG encoding of an RGB picture (RGBA accepted, alpha dropped); empty on failure.
 std::vector<uint8_t> encodeJpeg(const Image& rgb, int quality = 85);
 bool writePng(const std::string& path, const Image& img, int channels = 4);
 }  // namespace Screen

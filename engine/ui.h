@@ -22,7 +22,7 @@ enum class TextAlign { Left, Center, Right };
 class Widget {
  public:
   Widget(WidgetKind kind, std::string name);
-  virtual ~Widget() = default;
+  virtual ~Widget();
 
   WidgetKind kind;
   std::string name;
@@ -34,7 +34,11 @@ class Widget {
   float scale = 1;
   Color color;
   bool interactable = true;
-  bool blocksPointer = true;   // counts as "over a UI control"
+  // Counts as "over a UI control" and stops the pointer. Controls (button, slider, text
+  // input, scroll, anything with a click handler) always do; panels and images only when
+  // they draw something (colour alpha above 0 or a texture), so clear group panels let
+  // the pointer through; plain texts never do. Set false to let a control through.
+  bool blocksPointer = true;
 
   // Image / button look.
   std::string texturePath;
@@ -46,17 +50,23 @@ class Widget {
   Color textColor{0.1f, 0.1f, 0.1f, 1};
   TextAlign align = TextAlign::Center;
 
-  // Slider value in [min, max].
+  // Slider value in [min, max]. A slider taller than wide runs upwards (bottom = min).
   float value = 0, minValue = 0, maxValue = 1;
-  // Scroll offset (reference pixels) and content size.
+  // Sets the value clamped to the range; onValueChanged runs when it changed (and notify).
+  void setValue(float v, bool notify = true);
+  // Scroll offset (reference pixels) and content size. Children of a Scroll move up by
+  // the offset and are hit only inside it; a drag (past 10 px) or the wheel (60 px a notch)
+  // scrolls, clamped to [0, contentSize - view size].
   Vec2 scrollOffset{0};
   Vec2 contentSize{0};
   // TextInput.
   bool focused = false;
   int maxLength = 64;
 
-  // Buttons: click (press and release inside). Press-and-release handlers get the
-  // drag distance of the gesture.
+  // Buttons: click (press and release inside, not turned into a scroll drag).
+  // onRelease gets the horizontal drag distance of the gesture: release x - press x in
+  // reference pixels (the full vector is in dragDelta). A press inside a button's child
+  // (its label, an icon) goes to the button.
   std::function<void()> onClick;
   std::function<void()> onPress;
   std::function<void(float dragDistance)> onRelease;
@@ -64,6 +74,8 @@ class Widget {
   std::function<void(const std::string&)> onTextChanged;
   std::function<void(const std::string&)> onSubmit;
   bool pressed = false;  // being held (drawn pressed)
+  Vec2 pressPosition{0};  // where the last press started, reference pixels
+  Vec2 dragDelta{0};      // release position - press position of the last gesture
 
   Widget* parent() const { return parent_; }
   const std::vector<std::unique_ptr<Widget>>& children() const { return children_; }
@@ -91,8 +103,10 @@ class Widget {
 namespace UI {
 constexpr float kRefWidth = 1920, kRefHeight = 1080;
 
-// The root of the tree (a Stretch panel over the whole reference space).
+// The root of the tree (a clear Stretch panel over the whole reference space).
 Widget& root();
+// A fresh empty tree (the text measurer stays). Scene loads call it: screens belong to
+// their scene.
 void reset();
 Widget* find(const std::string& name);
 
@@ -102,8 +116,8 @@ using Measurer = std::function<float(const std::string& text, float fontSize)>;
 void setMeasurer(Measurer m);
 float measure(const std::string& text, float fontSize);
 
-// Presses and releases a visible, interactable button by name (tests, input script).
-// Returns false when none is found.
+// Presses and releases the first visible, interactable button of this name (tests,
+// input script): onPress, onRelease(0), onClick. Returns false when none is found.
 bool press(const std::string& name);
 
 // Pointer routing for the frame: hit tests the tree, sets Input::pointerOverUI, and
@@ -112,8 +126,12 @@ void processPointer();
 // Topmost visible interactable widget at a reference point, or nullptr.
 Widget* hitTest(const Vec2& refPoint);
 // Focused text input gets typed text (the shell calls these from SDL text input).
+// Malformed UTF-8 and control characters are dropped; maxLength counts characters.
+// A press on a text input focuses it, a press elsewhere takes the focus away; the key
+// "Return" (or "Enter", "KeypadEnter") going down submits.
 void typeText(const std::string& utf8);
 void backspace();
+void submit();  // onSubmit with the text, then the input loses focus
 Widget* focusedInput();
 }  // namespace UI
 

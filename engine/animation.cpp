@@ -1,0 +1,359 @@
+// Clip playback, blending, events and posing of the rig below the player's object.
+#include "engine/animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace eng {
+
+namespace {
+
+// Local time inside the clip for sampling.
+float clipLocalTime(const ClipState& s) {
+  float len = s.clip->length;
+  if (len <= 0) return 0;
+  if (s.clip->loop) {
+    float t = std::fmod(s.time, len);
+    return t < 0 ? t + len : t;
+  }
+  return std::clamp(s.time, 0.f, len);
+}
+
+struct Sampled {
+  Quat rot{1, 0, 0, 0};
+  Vec3 pos{0};
+  bool hasPos = false;
+};
+
+Sampled sampleChannel(const Channel& ch, float t) {
+  Sampled out;
+  const auto& k = ch.keys;
+  auto it = std::upper_bound(k.begin(), k.end(), t, [](float v, const Keyframe& kf) { return v < kf.time; });
+  if (it == k.begin() || it == k.end()) {
+    const Keyframe& kf = it == k.begin() ? k.front() : k.back();
+    out.rot = kf.rotation;
+    out.pos = kf.position;
+    out.hasPos = kf.hasPosition;
+    return out;
+  }
+  const Keyframe& b = *it;
+  const Keyframe& a = *(it - 1);
+  float span = b.time - a.time;
+  float f = span > 0 ? (t - a.time) / span : 1.f;
+  out.rot = glm::normalize(glm::slerp(a.rotation, b.rotation, f));
+  if (a.hasPosition && b.hasPosition) {
+    out.pos = a.position + (b.position - a.position) * f;
+    out.hasPos = true;
+  } else if (a.hasPosition || b.hasPosition) {
+    out.pos = a.hasPosition ? a.position : b.position;
+    out.hasPos = true;
+  }
+  return out;
+}
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+}  // namespace
+
+void AnimationPlayer::addClip(std::shared_ptr<const Clip> clip) {
+  if (!clip) return;
+  ClipState& s = states_[clip->name];
+  s.clip = std::move(clip);
+  if (s.time > s.clip->length && !s.clip->loop) s.time = s.clip->length;
+}
+
+bool AnimationPlayer::hasClip(const std::string& name) const { return states_.count(name) > 0; }
+
+std::vector<std::string> AnimationPlayer::clipNames() const {
+  std::vector<std::string> out;
+  for (auto& [n, s] : states_) out.push_back(n);
+  return out;
+}
+
+void AnimationPlayer::stopState(ClipState& s) {
+  s.enabled = false;
+  s.weight = s.targetWeight = s.fadeRate = 0;
+  s.time = 0;
+  s.fresh = true;
+}
+
+bool AnimationPlayer::play(const std::string& name) {
+  auto it = states_.find(name);
+  if (it == states_.end()) {
+    Log::warning("AnimationPlayer: no clip \"" + name + "\"");
+    return false;
+  }
+  for (auto& [n, s] : states_)
+    if (n != name) stopState(s);
+  ClipState& s = it->second;
+  s.time = 0;
+  s.fresh = true;
+  s.enabled = true;
+  s.weight = s.targetWeight = 1;
+  s.fadeRate = 0;
+  current_ = name;
+  return true;
+}
+
+bool AnimationPlayer::crossFade(const std::string& name, float t) {
+  auto it = states_.find(name);
+  if (it == states_.end()) {
+    Log::warning("AnimationPlayer: no clip \"" + name + "\"");
+    return false;
+  }
+  ClipState& target = it->second;
+  if (!target.enabled && !target.clip->loop && target.time >= target.clip->length) {
+    target.time = 0;  // a finished once clip plays again
+    target.fresh = true;
+  }
+  if (!std::isfinite(t) || t <= 0) {
+    for (auto& [n, s] : states_)
+      if (n != name) stopState(s);
+    target.enabled = true;
+    target.weight = target.targetWeight = 1;
+    target.fadeRate = 0;
+  } else {
+    for (auto& [n, s] : states_) {
+      if (n == name) continue;
+      if (s.weight <= 0) {
+        if (s.enabled || s.weight < 0) stopState(s);
+        continue;
+      }
+      // A finished once clip still holding its pose fades out from where it stands.
+      s.targetWeight = 0;
+      s.fadeRate = s.weight / t;
+    }
+    target.enabled = true;
+    target.targetWeight = 1;
+    target.fadeRate = (1 - target.weight) / t;
+    if (target.fadeRate <= 0) target.weight = 1;
+  }
+  current_ = name;
+  return true;
+}
+
+void AnimationPlayer::stop() {
+  for (auto& [n, s] : states_) stopState(s);
+}
+
+bool AnimationPlayer::isPlaying(const std::string& name) const {
+  auto it = states_.find(name);
+  return it != states_.end() && it->second.enabled;
+}
+
+bool AnimationPlayer::isPlaying() const {
+  for (auto& [n, s] : states_)
+    if (s.enabled) return true;
+  return false;
+}
+
+float AnimationPlayer::normalizedTime(const std::string& name) const {
+  auto it = states_.find(name);
+  return it == states_.end() ? 0.f : it->second.normalizedTime();
+}
+
+void AnimationPlayer::setNormalizedTime(const std::string& name, float t) {
+  auto it = states_.find(name);
+  if (it == states_.end() || !std::isfinite(t)) return;
+  ClipState& s = it->second;
+  s.time = t * s.clip->length;
+  if (!s.clip->loop) s.time = std::clamp(s.time, 0.f, s.clip->length);
+  s.fresh = true;
+}
+
+float AnimationPlayer::speed(const std::string& name) const {
+  auto it = states_.find(name);
+  return it == states_.end() ? 0.f : it->second.speed;
+}
+
+void AnimationPlayer::setSpeed(const std::string& name, float sp) {
+  auto it = states_.find(name);
+  if (it != states_.end() && std::isfinite(sp)) it->second.speed = sp;
+}
+
+float AnimationPlayer::weight(const std::string& name) const {
+  auto it = states_.find(name);
+  return it == states_.end() ? 0.f : it->second.weight;
+}
+
+const ClipState* AnimationPlayer::state(const std::string& name) const {
+  auto it = states_.find(name);
+  return it == states_.end() ? nullptr : &it->second;
+}
+
+void AnimationPlayer::bind(const std::string& eventName, std::function<void()> fn) {
+  if (fn) handlers_[eventName].push_back(std::move(fn));
+}
+
+void AnimationPlayer::advance(float dt) {
+  if (!std::isfinite(dt) || dt < 0) dt = 0;
+  struct Fired {
+    float at;
+    int order;
+    const std::string* name;
+  };
+  std::vector<Fired> fired;
+  int order = 0;
+  // Keeps a clip alive while its events are collected (a handler may replace clips).
+  std::vector<std::shared_ptr<const Clip>> keep;
+
+  for (auto& [n, s] : states_) {
+    // Weights first: a clip that fades out during this step is silent for it.
+    if (s.fadeRate > 0) {
+      if (s.weight < s.targetWeight) s.weight = std::min(s.targetWeight, s.weight + s.fadeRate * dt);
+      else s.weight = std::max(s.targetWeight, s.weight - s.fadeRate * dt);
+      if (s.weight == s.targetWeight) s.fadeRate = 0;
+      if (s.weight <= 0 && s.targetWeight <= 0) {
+        stopState(s);
+        continue;
+      }
+    }
+    if (!s.enabled) continue;
+    const Clip& c = *s.clip;
+    float prev = s.time;
+    float next = prev + dt * s.speed;
+    bool ended = false;
+    if (!c.loop) {
+      if (next >= c.length && s.speed > 0) { next = c.length; ended = true; }
+      if (next <= 0 && s.speed < 0) { next = 0; ended = true; }
+    }
+    bool audible = s.weight > 0 && s.targetWeight > 0;
+    if (audible && !c.events.empty() && (next != prev || s.fresh)) {
+      keep.push_back(s.clip);
+      bool forward = next >= prev;
+      float lo = forward ? prev : next, hi = forward ? next : prev;
+      float len = c.length;
+      long kmin = 0, kmax = 0;
+      if (c.loop && len > 0) {
+        // A huge step fires at most the last thousand passes.
+        if ((hi - lo) / len > 1000) {
+          if (forward) lo = hi - 1000 * len; else hi = lo + 1000 * len;
+        }
+        kmin = static_cast<long>(std::floor(lo / len));
+        kmax = static_cast<long>(std::floor(hi / len));
+      }
+      std::vector<Fired> mine;
+      for (long k = kmin; k <= kmax; ++k) {
+        for (const ClipEvent& e : c.events) {
+          float at = (c.loop && len > 0) ? float(k) * len + e.time : e.time;
+          bool inside = forward ? ((at > lo || (s.fresh && at == lo)) && at <= hi)
+                                : ((at < hi || (s.fresh && at == hi)) && at >= lo);
+          if (inside) mine.push_back(Fired{forward ? at : -at, order++, &e.name});
+        }
+      }
+      std::stable_sort(mine.begin(), mine.end(), [](const Fired& a, const Fired& b) { return a.at < b.at; });
+      fired.insert(fired.end(), mine.begin(), mine.end());
+    }
+    s.time = next;
+    s.fresh = false;
+    if (ended) s.enabled = false;  // holds at its end with its weight
+  }
+
+  sample();
+
+  // Handlers run after the step so they may play, cross-fade or bind freely.
+  for (const Fired& f : fired) {
+    auto it = handlers_.find(*f.name);
+    if (it == handlers_.end()) continue;
+    auto fns = it->second;
+    for (auto& fn : fns) fn();
+  }
+}
+
+void AnimationPlayer::refreshBones() {
+  if (!gameObject()) return;
+  // Signature of the tree below: node pointers and their depths.
+  uint64_t sig = 0x12345;
+  std::vector<std::pair<Transform*, int>> stack;
+  for (auto* ch : transform().children()) stack.push_back({ch, 1});
+  std::vector<Transform*> order;
+  while (!stack.empty()) {
+    auto [t, d] = stack.back();
+    stack.pop_back();
+    sig = mix(sig, reinterpret_cast<uintptr_t>(t));
+    sig = mix(sig, static_cast<uint64_t>(d));
+    order.push_back(t);
+    const auto& ch = t->children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back({*it, d + 1});
+  }
+  if (sig == treeSignature_ && !bones_.empty()) return;
+  treeSignature_ = sig;
+  std::map<std::string, Bone> fresh;
+  for (Transform* t : order) {
+    const std::string& nm = t->gameObject()->name;
+    if (fresh.count(nm)) continue;  // the first in depth-first order wins
+    Bone b;
+    b.transform = t;
+    auto old = bones_.find(nm);
+    if (old != bones_.end() && old->second.transform == t) {
+      b.restRot = old->second.restRot;
+      b.restPos = old->second.restPos;
+    } else {
+      b.restRot = t->localRotation();
+      b.restPos = t->localPosition();
+    }
+    fresh.emplace(nm, b);
+  }
+  bones_ = std::move(fresh);
+}
+
+Transform* AnimationPlayer::boneFor(const std::string& name) {
+  refreshBones();
+  auto it = bones_.find(name);
+  return it == bones_.end() ? nullptr : it->second.transform;
+}
+
+void AnimationPlayer::sample() {
+  if (!gameObject()) return;
+  bool any = false;
+  for (auto& [n, s] : states_)
+    if (s.weight > 0) any = true;
+  if (!any) return;
+  refreshBones();
+
+  struct Acc {
+    Quat rot{1, 0, 0, 0};
+    Vec3 pos{0};
+    float w = 0;
+    bool hasPos = false;
+  };
+  std::map<std::string, Acc> acc;
+  auto blend = [](Acc& a, const Quat& q, const Vec3& p, float w) {
+    if (w <= 0) return;
+    if (a.w <= 0) {
+      a.rot = q;
+      a.pos = p * w;
+    } else {
+      a.rot = glm::slerp(a.rot, q, w / (a.w + w));
+      a.pos += p * w;
+    }
+    a.w += w;
+  };
+
+  // Every bone any clip drives takes part, so a faded-out clip's bones return to rest.
+  for (auto& [n, s] : states_) {
+    for (const Channel& ch : s.clip->channels) {
+      if (ch.keys.empty() || !bones_.count(ch.bone)) continue;
+      Acc& slot = acc[ch.bone];
+      if (!slot.hasPos)
+        slot.hasPos = std::any_of(ch.keys.begin(), ch.keys.end(), [](const Keyframe& k) { return k.hasPosition; });
+      if (s.weight <= 0) continue;
+      const Bone& b = bones_[ch.bone];
+      Sampled v = sampleChannel(ch, clipLocalTime(s));
+      blend(slot, v.rot, v.hasPos ? v.pos : b.restPos, s.weight);
+    }
+  }
+  for (auto& [bone, a] : acc) {
+    const Bone& b = bones_[bone];
+    if (a.w < 1) blend(a, b.restRot, b.restPos, 1 - a.w);
+    b.transform->setLocalRotation(glm::normalize(a.rot));
+    if (a.hasPos) b.transform->setLocalPosition(a.pos / a.w);
+  }
+}
+
+}  // namespace eng
