@@ -23,7 +23,7 @@ const Record& DefaultRecord();
 
 std::string ToString(const Record& r);
 // The first 17 parts as integers. nullopt when there are fewer than 17 parts or one of
-// them is not a whole number.
+// them is not a plain non-negative whole number (every value is an index).
 std::optional<Record> Parse(const std::string& code);
 Table ToTable(const Record& r);
 
