@@ -1,0 +1,604 @@
+#include "camera/CameraController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/DB.h"
+#include "engine/graphics.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "park/ParkEditor.h"
+#include "skater/Skater.h"
+#include "skater/SkaterGrind.h"
+#include "skater/SkaterState.h"
+
+using eng::Quat;
+using eng::Vec2;
+using eng::Vec3;
+
+namespace {
+CameraController* g_instance = nullptr;
+
+using St = SkaterState::State;
+
+// What the camera reads of the skater, in one place.
+St stateOf(Skater* s) { return s && s->skst ? s->skst->state : St::DEFAULT; }
+bool railOrEdge(Skater* s) {
+  if (!s || !s->grind) return false;
+  auto g = s->grind->grindType;
+  return g == SkaterGrind::GrindType::RAIL || g == SkaterGrind::GrindType::EDGE;
+}
+Vec3 velocityOf(Skater* s) {
+  auto* rb = s ? s->gameObject()->getComponent<eng::RigidBody>() : nullptr;
+  return rb ? rb->velocity() : Vec3{0};
+}
+bool switched(Skater* s) { return s->transform().localScale().x < 0; }
+
+// Heading of a horizontal direction, degrees (heading θ points along (sin θ, 0, cos θ)).
+float headingOf(const Vec3& d) { return eng::rad2deg(std::atan2(d.x, d.z)); }
+
+// Normalised linear blend of two rotations (shortest way round).
+Quat nlerp(const Quat& a, Quat b, float t) {
+  if (glm::dot(a, b) < 0) b = -b;
+  t = eng::clamp01(t);
+  Quat q{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+  float len = std::sqrt(glm::dot(q, q));
+  return len > 1e-8f ? Quat{q.w / len, q.x / len, q.y / len, q.z / len} : a;
+}
+
+// The pointer in reference pixels with y measured upwards.
+Vec3 pointerUp() {
+  Vec2 p = eng::Input::pointerPosition();
+  return {p.x, eng::UI::kRefHeight - p.y, 0};
+}
+
+bool stickAtRest() { return eng::Input::axis("Horizontal") == 0 && eng::Input::axis("Vertical") == 0; }
+
+// Sets the pitch (Euler x) of a transform, keeping heading and roll.
+void setPitch(eng::Transform& t, float pitch) {
+  Vec3 e = t.eulerAngles();
+  t.setEulerAngles({pitch, e.y, e.z});
+}
+}  // namespace
+
+CameraController* CameraController::instance() { return g_instance; }
+
+void CameraController::awake() {
+  g_instance = this;
+  ScreenRatioDrag = float(eng::App::screenWidth()) / 1920.0f;
+  if (ScreenRatioDrag <= 0) ScreenRatioDrag = 1;
+}
+
+void CameraController::start() {
+  ensureSliders();
+  DB& db = DB::instance();
+  if (db.IsWide && sliderV) sliderV->position.x += db.WideMargin;
+}
+
+void CameraController::onDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+  if (ownSliders_) {
+    for (eng::Widget* w : {sliderH, sliderV}) {
+      if (w && eng::UI::root().find(w->name) == w) eng::UI::root().remove(w);
+    }
+    sliderH = sliderV = nullptr;
+  }
+}
+
+void CameraController::ensureSliders() {
+  if (sliderH && sliderV) return;
+  // The design view's orbit sliders, made here when the scene gives none.
+  auto make = [](const char* name, float min, float max) {
+    eng::Widget* s = eng::UI::root().add(eng::WidgetKind::Slider, name);
+    s->minValue = min;
+    s->maxValue = max;
+    s->visible = false;
+    return s;
+  };
+  if (!sliderH) {
+    sliderH = make("CamSliderH", -1, 1);
+    sliderH->anchor = eng::Anchor::Bottom;
+    sliderH->position = {0, -60};
+    sliderH->size = {900, 60};
+  }
+  if (!sliderV) {
+    sliderV = make("CamSliderV", 0, 1);
+    sliderV->anchor = eng::Anchor::Right;
+    sliderV->position = {-80, 0};
+    sliderV->size = {60, 600};
+  }
+  ownSliders_ = true;
+  sliderH->onValueChanged = [this](float v) { sliderHChange(v); };
+  sliderV->onValueChanged = [this](float v) { sliderVChange(v); };
+}
+
+void CameraController::ensureLocators() {
+  if (!skater) return;
+  eng::Transform& st = skater->transform();
+  auto get = [&](const char* name, Vec3 local, float yaw) {
+    if (eng::Transform* t = st.find(name)) return t;
+    // The skater template should carry these; stand in so the views still work.
+    eng::Log::info(std::string("CAMERA: skater has no ") + name + ", using a default");
+    eng::GameObject* go = eng::GameObject::create(name, &st);
+    go->transform().setLocalPosition(local);
+    go->transform().setLocalRotation(eng::fromEuler(0, yaw, 0));
+    return &go->transform();
+  };
+  locator = get("defCamLocator", {0, 1.7f, -3}, 0);
+  menuLocator = get("menuCamLocator", {0, 1.0f, 2.4f}, 180);
+  gachaLocator = get("gachaCamLocator", {0, 1.7f, -3}, 0);
+  gachaNLocator = get("gachaNCamLocator", {0, 1.7f, 3}, 180);
+}
+
+void CameraController::Init(Skater* s) {
+  skater = s;
+  if (!parkEditor) parkEditor = ParkEditor::instance();
+  ensureSliders();
+  ensureLocators();
+}
+
+// ---------------------------------------------------------------- dispatch
+
+void CameraController::update() {
+  if (!skater) return;
+  switch (mode) {
+    case TABTRICK:
+    case TABTOP: MenuTurntable(); break;
+    case DESIGN: DesignUpdate(); break;
+    case SKATE: SkateDrag(); break;
+    default: break;
+  }
+}
+
+void CameraController::fixedUpdate() {
+  if (!skater) return;
+  float dt = eng::Time::deltaTime();
+  switch (mode) {
+    case SKATE: SkateFollow(dt); break;
+    case GACHA: GachaStep(dt); break;
+    case BATTLEPAUSE: BattlePauseStep(); break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------- skate
+
+void CameraController::SkateDrag() {
+  if (eng::Input::pointerHeld() && !eng::Input::pointerOverUI() && stickAtRest()) {
+    if (!dragging_) {
+      startPos = pointerUp();
+      dragging_ = true;
+    } else {
+      addRotDrag = (pointerUp() - startPos) / (ScreenRatioDrag * 20);
+    }
+  } else if (!eng::Input::pointerHeld()) {
+    dragging_ = false;
+    startPos = Vec3{0};
+    addRotDrag = Vec3{0};
+  }
+}
+
+void CameraController::blendToLocator() {
+  eng::Transform& cam = transform();
+  if (locator) {
+    cam.setPosition(eng::lerp(cam.position(), locator->position(), 0.2f));
+    cam.setRotation(nlerp(cam.rotation(), locator->rotation(), 0.2f));
+  }
+  timeInertiaLocator = 0.1f;
+}
+
+void CameraController::SkateFollow(float dt) {
+  if (WaitSkateUpdate > 0) {
+    WaitSkateUpdate -= dt;
+    return;
+  }
+  eng::Transform& cam = transform();
+  eng::Transform& st = skater->transform();
+  const Vec3 vel = velocityOf(skater);
+  const Vec3 h{vel.x, 0, vel.z};
+  const St s = stateOf(skater);
+  const bool inAir = s == St::OLLIE || s == St::AIR;
+  const Vec3 center = skater->GetCenterOfBodyPosition();
+
+  if (!inAir) {
+    const bool onFoot = s == St::RUN || s == St::RUNWAIT || s == St::RUNEND || s == St::RUNJUMP || s == St::RUNRANDING;
+    if (onFoot) {
+      rotCam = cam.eulerAngles().y;
+      float r = eng::deg2rad(rotCam);
+      cam.setPosition(center + Vec3{-std::sin(r) * distanceRatio, addHeight, -std::cos(r) * distanceRatio});
+      velocityAngle = headingOf(st.forward());
+    } else {
+      velocityAngle = eng::magnitude(h) > 0.1f ? headingOf(h) : headingOf(st.forward());
+      if (railOrEdge(skater)) {
+        if (addHeight < 1.98f) addHeight += 0.02f;
+        else if (addHeight > 2.0f) addHeight -= 0.02f;
+        if (addRotVertical < 20.0f) addRotVertical += 0.4f;
+        else if (addRotVertical > 21.0f) addRotVertical -= 0.4f;
+      } else {
+        if (addHeight > 0.8f) addHeight -= 0.1f;
+        addRotVertical = 3;
+      }
+      const Vec3 le = st.localEulerAngles();
+      if (s != St::COFFIN && (std::cos(eng::deg2rad(le.z)) < 0 || onTunnel)) {
+        onTunnel = std::fabs(st.localRotation().x) >= 0.05f;
+        blendToLocator();
+        return;
+      }
+      if (le.x > 30 && le.x < 90 && skater->DisHigh < 0.5f) {
+        blendToLocator();
+        return;
+      }
+    }
+  } else {
+    const float speed = eng::magnitude(vel);
+    const Vec3 n = eng::normalizedOrZero(vel);
+    if (n.y < -0.7f) {
+      if (n.y >= -0.8f) RotOnAir = 40;
+      else if (n.y >= -0.9f) RotOnAir = 50;
+      else RotOnAir = 60;
+      dn = std::clamp((speed - 10) / 10, 0.0f, 1.0f);
+      ZureFor = cam.up() * dn * (n.y + 0.7f) * -7.0f;
+    } else {
+      RotOnAir = 34;
+      ZureFor = Vec3{0};
+    }
+    if (std::fabs(addRotVertical - RotOnAir) > 1) addRotVertical += addRotVertical < RotOnAir ? 0.5f : -0.5f;
+    if (addHeight < 1.2f) addHeight += 0.01f;
+    else if (addHeight > 1.22f) addHeight -= 0.01f;
+  }
+
+  // Rotation towards the heading, tilted down, with the drag orbit on top.
+  Quat target = eng::fromEuler(addRotVertical, velocityAngle, 0) * eng::fromEuler(addRotDrag.y, -addRotDrag.x, 0);
+  cam.setRotation(nlerp(cam.rotation(), target, 0.05f));
+
+  rotCam = cam.eulerAngles().y;
+  const float r = eng::deg2rad(rotCam);
+  nextPos = center + Vec3{-std::sin(r) * distanceRatio, addHeight, -std::cos(r) * distanceRatio};
+
+  // Sideways shift while grinding, easing back afterwards.
+  const Vec3 hn = eng::normalizedOrZero(h);
+  velocityNormHoriz = hn;
+  const Vec3 d = eng::angleAxis(90, eng::kUp) * hn;
+  const bool sw = switched(skater);
+  if (railOrEdge(skater)) {
+    if (addRightOnGrind < 0.5f) addRightOnGrind += dt * 0.5f;
+    ZureDir = d * addRightOnGrind;
+    nextPos += sw ? -ZureDir : ZureDir;
+  } else if (addRightOnGrind > 0) {
+    addRightOnGrind -= dt * 0.25f;
+    ZureDir = d * addRightOnGrind;
+    const bool plus = sw == skater->IsNollie;  // regular without nollie, switch with nollie
+    nextPos += plus ? ZureDir : -ZureDir;
+  }
+  if (inAir) nextPos += ZureFor;
+
+  if (timeInertiaLocator < 1) {
+    cam.setPosition(eng::lerp(cam.position(), nextPos, timeInertiaLocator));
+    timeInertiaLocator += dt;
+  } else {
+    cam.setPosition(nextPos);
+  }
+}
+
+// ---------------------------------------------------------------- menu
+
+void CameraController::MenuTurntable() {
+  eng::Transform& st = skater->transform();
+  if (eng::Input::pointerHeld() && !eng::Input::pointerOverUI() && stickAtRest()) {
+    if (!turning_) {
+      startPosX = pointerUp().x;
+      turning_ = true;
+    } else {
+      addRotX = (pointerUp().x - startPosX) / (ScreenRatioDrag * 5);
+      Vec3 e = st.eulerAngles();
+      st.setEulerAngles({e.x, curRotSkaterY - addRotX, e.z});
+    }
+  } else if (!eng::Input::pointerHeld()) {
+    turning_ = false;
+    startPosX = 0;
+    addRotX = 0;
+    curRotSkaterY = st.eulerAngles().y;
+  }
+}
+
+void CameraController::SetSkatePosition() { mode = SKATE; }
+
+void CameraController::SetMenuPosition() {
+  mode = TABTOP;
+  if (menuLocator) {
+    eng::Transform& cam = transform();
+    posMenuLocator = menuLocator->position();
+    posMenuLocatorRight = menuLocator->right();
+    posMenuLocatorUp = menuLocator->up();
+    posMenuLocatorForward = menuLocator->forward();
+    cam.setPositionAndRotation(posMenuLocator + posMenuLocatorRight * 0.4f, menuLocator->rotation());
+  }
+  if (skater) {
+    defRotSkaterY = skater->transform().eulerAngles().y;
+    curRotSkaterY = defRotSkaterY;
+  }
+  SetSlider(false);
+}
+
+void CameraController::SetTabTrickPosition() {
+  mode = TABTRICK;
+  if (!menuLocator || !skater) return;
+  eng::Transform& cam = transform();
+  cam.setPosition(menuLocator->position() + menuLocator->up() * 0.5f - menuLocator->forward() * 1.4f);
+  cam.lookAt(skater->transform().position());
+  setPitch(cam, 9);
+  cam.translate(Vec3{2, 0, 0}, eng::Space::Self);
+}
+
+void CameraController::SetTabParkPosition() {
+  mode = TABPARK;
+  if (!menuLocator) return;
+  eng::Transform& cam = transform();
+  cam.setPosition(menuLocator->position() + menuLocator->right() * 1.58f + menuLocator->up() * 0.5f -
+                  menuLocator->forward() * 1.4f);
+  setPitch(cam, -30);
+}
+
+void CameraController::SetWearHeads() {
+  transform().setPosition(posMenuLocator + posMenuLocatorRight * 0.3f + posMenuLocatorUp * 0.6f +
+                          posMenuLocatorForward * 1.1f);
+}
+void CameraController::SetWearTops() {
+  transform().setPosition(posMenuLocator + posMenuLocatorRight * 0.45f + posMenuLocatorUp * 0.2f +
+                          posMenuLocatorForward * 0.8f);
+}
+void CameraController::SetWearPants() {
+  transform().setPosition(posMenuLocator + posMenuLocatorRight * 0.45f + posMenuLocatorUp * -0.25f +
+                          posMenuLocatorForward * 0.8f);
+}
+void CameraController::SetWearDecks() {
+  transform().setPosition(posMenuLocator + posMenuLocatorRight * 0.1f + posMenuLocatorUp * -0.4f +
+                          posMenuLocatorForward * 0.8f);
+}
+
+void CameraController::SetCaptureFacePosition(int body) {
+  eng::Transform& cam = transform();
+  if (skater) {
+    eng::Transform& st = skater->transform();
+    Vec3 e = st.eulerAngles();
+    st.setEulerAngles({e.x, defRotSkaterY, e.z});
+  }
+  if (menuLocator) {
+    const Vec3 m = menuLocator->position();
+    const Vec3 right = menuLocator->right();
+    switch (body) {
+      case 1: cam.setPosition(m + eng::kUp * 0.3f - right * 0.06f); break;
+      case 2: cam.setPosition(m - cam.forward() - right * 0.08f); break;
+      case 4: cam.setPosition(m - cam.forward() * 1.2f + eng::kUp * 0.5f); break;
+      case 0:
+      case 3: cam.setPosition(m + eng::kUp * 0.37f - right * 0.05f); break;
+      default: break;  // unknown body: the position stays
+    }
+  }
+  setPitch(cam, 0);
+}
+
+// ---------------------------------------------------------------- gacha and battle
+
+void CameraController::SetGachaPosition() {
+  mode = GACHA;
+  if (gachaLocator && locator) gachaLocator->setPosition(locator->position());
+  OnGachaEnterSec = 3;
+}
+
+void CameraController::GachaStep(float dt) {
+  if (!gachaLocator || !gachaNLocator) return;
+  eng::Transform& cam = transform();
+  eng::Transform& st = skater->transform();
+  const Vec3 sp = st.position();
+  if (OnGachaEnterSec > 0) {
+    OnGachaEnterSec -= dt;
+    if (skater->skst) skater->skst->ToState(St::PUSH, false);
+    axisOnGacha = st.forward() * 0.1f + st.up() * 0.9f;
+    gachaLocator->rotateAround(sp, axisOnGacha, -50 * dt);
+    Vec3 lp = gachaLocator->localPosition();
+    gachaNLocator->setLocalPosition({lp.x, lp.y, -lp.z});
+    cam.setPosition(gachaLocator->position());
+    cam.lookAt(sp + Vec3{0, 1, 0} + st.right());
+  } else if (switched(skater)) {
+    Vec3 g = gachaNLocator->position();
+    cam.setPosition({g.x, cam.position().y, g.z});
+    cam.lookAt(sp + Vec3{0, 1, 0} - st.right());
+  } else {
+    Vec3 g = gachaLocator->position();
+    cam.setPosition({g.x, cam.position().y, g.z});
+    cam.lookAt(sp + Vec3{0, 1, 0} + st.right());
+  }
+}
+
+void CameraController::BattlePauseStep() {
+  transform().setPosition({-72, 5, 64});
+  transform().lookAt({-71, 0, 71});
+}
+
+eng::Vec3 CameraController::GetHorizontalPosition() const {
+  Vec3 p = transform().position();
+  return {p.x, 0, p.z};
+}
+
+// ---------------------------------------------------------------- design
+
+eng::Transform* CameraController::selected() const {
+  return parkEditor ? parkEditor->SelectTransform : nullptr;
+}
+
+void CameraController::cursorScaling(float dis, bool all) {
+  if (parkEditor) parkEditor->CursorScaling(dis, all);
+}
+
+eng::Vec3 CameraController::BasePoint() {
+  if (eng::Transform* t = selected()) return t->position();
+  return GetFrontPosition(false);
+}
+
+void CameraController::DesignUpdate() {
+  eng::Transform& cam = transform();
+  if (bufPinch > 0) --bufPinch;
+
+  const auto& touches = eng::Input::touches();
+  if (touches.size() >= 2) {
+    const auto& a = touches[0];
+    const auto& b = touches[1];
+    const float dist = glm::length(a.position - b.position);
+    if (!pinching_ || b.phase == eng::Input::Touch::Began) {
+      disPinchStart = dist;
+      posCamPinchStart = cam.position();
+      pinching_ = true;
+    } else if (a.phase == eng::Input::Touch::Moved || b.phase == eng::Input::Touch::Moved) {
+      bufPinch = 20;
+      const float delta = (dist - disPinchStart) / ScreenRatioDrag;
+      disPinch = delta;
+      const Vec3 base = BasePoint();
+      const float camDist = glm::distance(cam.position(), base);
+      if ((delta < 0 && camDist < 300) || (delta > 0 && camDist > 4)) {
+        disCamFront = camDist;
+        cam.setPosition(posCamPinchStart + cam.forward() * (delta / 10) * (disCamFront / 100));
+        cursorScaling(disCamFront, false);
+      }
+    }
+  } else {
+    pinching_ = false;
+  }
+
+  if (flgAutoZoom) {
+    const float d = glm::distance(cam.position(), BasePoint());
+    disCamFront = d;
+    if (d > disAutoZoom) cam.translate(cam.forward() * 7.0f, eng::Space::World);
+    else cam.translate(cam.forward() * -7.0f, eng::Space::World);
+    if (std::fabs(d - disAutoZoom) < 5) flgAutoZoom = false;
+    cursorScaling(d, false);
+  }
+}
+
+void CameraController::SetAutoZoom(float dis) {
+  const float d = glm::distance(transform().position(), BasePoint());
+  if (d > dis + 20) {
+    disAutoZoom = dis + 20;
+    flgAutoZoom = true;
+  } else if (d < dis - 20) {
+    disAutoZoom = dis - 20;
+    flgAutoZoom = true;
+  } else {
+    flgAutoZoom = false;
+  }
+}
+
+void CameraController::SetCameraDrag() {
+  defPosCamera = transform().position();
+  defPosMouse = pointerUp();
+}
+
+void CameraController::DragCameraUpdate() {
+  if (bufPinch != 0) return;
+  if (defPosCamera == Vec3{0}) return;  // no pan noted
+  eng::Transform& cam = transform();
+  disCamFront = glm::distance(cam.position(), BasePoint());
+  const Vec3 p = pointerUp();
+  const float perPixel = disCamFront > 0 ? disCamFront / eng::UI::kRefHeight : 0;
+  camDragX = (defPosMouse.x - p.x) * perPixel;
+  camDragZ = (defPosMouse.y - p.y) * perPixel;
+  cam.translate(Vec3{camDragX, camDragZ, 0}, eng::Space::Self);
+  defPosMouse = p;
+  Vec3 c = cam.position();
+  c.x = std::clamp(c.x, -500.0f, 500.0f);
+  c.z = std::clamp(c.z, -500.0f, 500.0f);
+  c.y = std::clamp(c.y, 0.0f, 300.0f);
+  cam.setPosition(c);
+}
+
+float CameraController::EndCameraDrag() {
+  if (defPosCamera == Vec3{0}) return 0;
+  const float moved = glm::distance(transform().position(), defPosCamera);
+  defPosCamera = Vec3{0};
+  cursorScaling(glm::distance(transform().position(), BasePoint()), false);
+  return moved;
+}
+
+float CameraController::GetCamDist() {
+  disCamFront = glm::distance(transform().position(), BasePoint());
+  return disCamFront;
+}
+
+eng::Vec3 CameraController::GetFrontPosition(bool isNoJib) {
+  eng::Transform& cam = transform();
+  auto& physics = eng::Physics::get();
+  std::vector<eng::RaycastHit> hits = physics.raycastAll(cam.position(), cam.forward());
+  if (isNoJib) {
+    // A warp may not sit on an object: slide sideways until the ray clears them.
+    for (int i = 0; i < 100; ++i) {
+      bool onJib = !hits.empty() && hits.front().tag() == "Jib";
+      if (!onJib) break;
+      cam.translate(Vec3{1, 0, 0}, eng::Space::Self);
+      hits = physics.raycastAll(cam.position(), cam.forward());
+    }
+  }
+  const eng::RaycastHit* ground = nullptr;
+  for (const auto& h : hits) {
+    if (h.tag() == "Ground") {
+      ground = &h;
+      break;
+    }
+  }
+  if (!ground || (ground->gameObject() && ground->gameObject()->name == "wallguard")) {
+    if (eng::Transform* t = selected()) return t->position();
+    return cam.position() + cam.forward() * 30.0f;
+  }
+  return {ground->point.x, 0, ground->point.z};
+}
+
+void CameraController::PreparePosAddJib() {
+  eng::Transform& cam = transform();
+  Vec3 p = cam.position();
+  if (p.y < 3) cam.setPosition({p.x, 3, p.z});
+  if (cam.eulerAngles().x < 30) setPitch(cam, 30);
+}
+
+void CameraController::SetDesignPosition(float dis) {
+  if (mode == DESIGN) return;
+  mode = DESIGN;
+  eng::Transform& cam = transform();
+  Vec3 m = menuLocator ? menuLocator->position() : cam.position();
+  cam.setPosition({m.x, 20, m.z});
+  SetSlider(true);
+  cam.lookAt(Vec3{0});
+  const float now = glm::length(cam.position());
+  cam.translate(cam.forward() * (now - (dis + 50)), eng::Space::World);
+  if (sliderH) sliderH->value = eng::wrap180(cam.eulerAngles().y) / 180.0f;
+  if (sliderV) sliderV->value = 0.6f;
+  sliderVChange(0.6f);
+  disCamFront = glm::distance(cam.position(), GetFrontPosition(false));
+  cursorScaling(disCamFront, true);
+}
+
+void CameraController::sliderHChange(float v) {
+  eng::Transform& cam = transform();
+  const Vec3 base = BasePoint();
+  const float now = cam.eulerAngles().y;
+  cam.rotateAround(base, eng::kUp, eng::deltaAngle(now, v * 180));
+}
+
+void CameraController::sliderVChange(float v) {
+  eng::Transform& cam = transform();
+  const Vec3 base = BasePoint();
+  const float now = eng::wrap180(cam.eulerAngles().x);
+  cam.rotateAround(base, cam.right(), v * 90 - now);
+}
+
+void CameraController::SetSlider(bool on) {
+  if (sliderH) sliderH->visible = on;
+  if (sliderV) sliderV->visible = on;
+}
+
+void CameraController::SetGlow(bool on) {
+  glow = on;
+  eng::RenderSettings::setGlow(on);
+}

@@ -1,0 +1,219 @@
+#include "ui/UIController.h"
+
+#include "camera/CameraController.h"
+#include "data/DB.h"
+#include "engine/input.h"
+#include "engine/physics.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "park/ParkEditor.h"
+#include "skater/Skater.h"
+#include "skater/SkaterState.h"
+#include "sound/GameSound.h"
+#include "startup/HostBridge.h"
+#include "ui/Lang.h"
+#include "ui/UIDialog.h"
+#include "ui/UIHeader.h"
+#include "ui/UISkate.h"
+
+using eng::Anchor;
+using eng::Widget;
+using eng::WidgetKind;
+
+namespace {
+UIController* g_instance = nullptr;
+
+Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a, eng::Vec2 pos, eng::Vec2 size) {
+  Widget* b = parent->add(WidgetKind::Button, name);
+  b->anchor = a;
+  b->position = pos;
+  b->size = size;
+  b->text = label;
+  b->fontSize = 34;
+  b->color = {1, 1, 1, 0.9f};
+  return b;
+}
+
+Widget* addStick(Widget* parent, const char* name, Anchor a, eng::Vec2 pos) {
+  Widget* s = parent->add(WidgetKind::Image, name);
+  s->anchor = a;
+  s->position = pos;
+  s->size = {300, 300};
+  s->color = {1, 1, 1, 0.25f};
+  s->blocksPointer = false;
+  return s;
+}
+
+void stopBody(Skater* s) {
+  if (!s) return;
+  if (auto* rb = s->gameObject()->getComponent<eng::RigidBody>()) {
+    if (rb->velocity() != eng::Vec3{0}) rb->setVelocity(eng::Vec3{0});
+    if (rb->angularVelocity() != eng::Vec3{0}) rb->setAngularVelocity(eng::Vec3{0});
+  }
+}
+}  // namespace
+
+UIController* UIController::instance() { return g_instance; }
+
+void UIController::awake() {
+  g_instance = this;
+  build();
+  wideLayout();
+}
+
+void UIController::onDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+  if (layer_ && eng::UI::root().find("CanvasHub") == layer_) eng::UI::root().remove(layer_);
+  if (goCanvasJoy && eng::UI::root().find("CanvasJoy") == goCanvasJoy) eng::UI::root().remove(goCanvasJoy);
+  layer_ = goCanvasJoy = nullptr;
+}
+
+void UIController::build() {
+  if (layer_) return;
+  goCanvasJoy = eng::UI::root().add(WidgetKind::Panel, "CanvasJoy");
+  goCanvasJoy->anchor = Anchor::Stretch;
+  goCanvasJoy->size = {0, 0};
+  goCanvasJoy->color = {0, 0, 0, 0};
+  goCanvasJoy->blocksPointer = false;
+  rectUiJoyStick = addStick(goCanvasJoy, "rectUiJoyStick", Anchor::BottomLeft, {260, -260});
+  rectUiJoyStickOllie = addStick(goCanvasJoy, "rectUiJoyStickOllie", Anchor::BottomRight, {-560, -260});
+
+  layer_ = eng::UI::root().add(WidgetKind::Panel, "CanvasHub");
+  layer_->anchor = Anchor::Stretch;
+  layer_->size = {0, 0};
+  layer_->color = {0, 0, 0, 0};
+  layer_->blocksPointer = false;
+  btnBack = addButton(layer_, "btnBack", "BACK", Anchor::TopLeft, {110, 180}, {180, 100});
+  btnBack->visible = false;
+  btnMenu = addButton(layer_, "btnMenu", "MENU", Anchor::TopLeft, {110, 80}, {180, 100});
+}
+
+void UIController::wideLayout() {
+  DB& db = DB::instance();
+  db.IsWide = IsWideScreen(eng::App::screenWidth(), eng::App::screenHeight());
+  if (!db.IsWide) return;
+  db.WideMargin = 100.0f;
+  rectUiJoyStick->position.x += 50;
+  rectUiJoyStickOllie->position.x -= 50;
+  btnMenu->position.x += 50;
+}
+
+CameraController* UIController::cam() const {
+  return cameraController ? cameraController : CameraController::instance();
+}
+
+UIDialog* UIController::dlg() {
+  if (!dialog) dialog = UIDialog::instance();
+  return dialog;
+}
+
+UIHeader* UIController::header() {
+  if (!uiHeader) uiHeader = UIHeader::instance();
+  return uiHeader;
+}
+
+void UIController::Init(Skater* s) {
+  skater = s;
+  if (!cameraController) cameraController = CameraController::instance();
+  dlg();
+  if (!uiSkate && eng::World::exists()) {
+    // The HUD of the scene, when the scene did not hand it over.
+    for (auto* go : eng::World::current().allObjects())
+      if (auto* u = go->getComponent<UISkate>()) {
+        uiSkate = u;
+        break;
+      }
+  }
+  if (!goUiOnSkate && uiSkate) goUiOnSkate = uiSkate->root;
+  btnBack->onClick = [this] { back(); };
+  btnMenu->onClick = [this] {
+    if (skater) skater->ToMenu();
+  };
+  if (header()) header()->Init();
+  OpenSkate();
+}
+
+bool UIController::IsSkateShowing() const { return goUiOnSkate && goUiOnSkate->visible; }
+
+bool UIController::IsMainMenuShowing() const {
+  // The menu: the HUD away, the back button up and the camera at its menu view.
+  const CameraController* c = cam();
+  return !IsSkateShowing() && btnBack && btnBack->visible && c && c->mode == CameraController::TABTOP;
+}
+
+bool UIController::IsMenu() const {
+  if (IsSkateShowing()) return false;
+  const CameraController* c = cam();
+  if (c && c->mode == CameraController::GACHA) return false;
+  if (skater && skater->skst && skater->skst->state == SkaterState::State::TIRED) return false;
+  return true;
+}
+
+void UIController::ShowSkateUI(bool isShow) {
+  if (goUiOnSkate) goUiOnSkate->visible = isShow;
+  const float sc = isShow ? 1.0f : 0.0f;
+  if (rectUiJoyStick) rectUiJoyStick->scale = sc;
+  if (rectUiJoyStickOllie) rectUiJoyStickOllie->scale = sc;
+  if (btnMenu) btnMenu->visible = isShow;
+}
+
+void UIController::ShowBattleUI() {
+  if (goUiBattle) goUiBattle->visible = true;
+  if (goUiOnSkate) goUiOnSkate->visible = true;
+}
+
+void UIController::OpenSkate() {
+  DB& db = DB::instance();
+  db.dbTrick.SetQueueTrick();
+  ShowSkateUI(true);
+  if (header()) header()->ShowHeader(false);
+  btnBack->visible = false;
+  if (CameraController* c = cam()) c->SetSkatePosition();
+  if (skater) skater->MenuToSkate();
+  if (ParkEditor* pe = ParkEditor::instance()) db.SetWarps(pe->GetAllWarps());
+}
+
+void UIController::OpenMenu() {
+  Host::Call(Host::kShowMi);
+  ShowSkateUI(false);
+  if (header()) header()->ShowHeader(true);
+  if (skater && skater->transform().localScale().x == -1) skater->SwitchStance();
+  toMain();
+}
+
+void UIController::toMain() {
+  Host::Call(Host::kShowMi);
+  btnBack->visible = true;
+  if (CameraController* c = cam()) c->SetMenuPosition();
+  if (skater) {
+    skater->PoseOnMenu(false);
+    if (skater->sound) skater->sound->stop();
+  }
+}
+
+void UIController::SetSelector() {
+  // The skater edit screen fills its thumbnails from DB.Textures here once it exists.
+}
+
+void UIController::back() {
+  UIDialog* d = dlg();
+  if (d && d->IsDialogActive() && !d->IsLoading()) d->RemoveDialog();
+  if (DB::instance().gameMode == DB::GameMode::BATTLE || onCapture) return;
+  if (IsMainMenuShowing()) {
+    OpenSkate();
+    return;
+  }
+  // Riding (or no other screen): ask to quit.
+  if (d) {
+    d->ActYes = [] { eng::App::quit(); };
+    d->PutDialogYesNo(Tx("ゲームを終了しますか？", "是否要退出？"));
+  }
+  stopBody(skater);
+}
+
+void UIController::update() {
+  if (!skater) return;
+  if (IsMenu()) stopBody(skater);
+  if (eng::Input::keyDown("Escape")) back();
+}

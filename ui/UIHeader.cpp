@@ -1,0 +1,235 @@
+#include "ui/UIHeader.h"
+
+#include "data/DB.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "startup/HostBridge.h"
+#include "ui/Lang.h"
+#include "ui/UIDialog.h"
+
+using eng::Anchor;
+using eng::Widget;
+using eng::WidgetKind;
+
+namespace {
+UIHeader* g_instance = nullptr;
+
+Widget* addText(Widget* parent, const char* name, eng::Vec2 pos, eng::Vec2 size, float font) {
+  Widget* w = parent->add(WidgetKind::Text, name);
+  w->anchor = Anchor::Left;
+  w->pivot = {0, 0.5f};
+  w->position = pos;
+  w->size = size;
+  w->fontSize = font;
+  w->textColor = {1, 1, 1, 1};
+  w->align = eng::TextAlign::Left;
+  w->blocksPointer = false;
+  return w;
+}
+
+Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a, eng::Vec2 pos, eng::Vec2 size) {
+  Widget* b = parent->add(WidgetKind::Button, name);
+  b->anchor = a;
+  b->pivot = {0, 0.5f};
+  b->position = pos;
+  b->size = size;
+  b->text = label;
+  b->fontSize = 36;
+  b->color = {1, 1, 1, 0.9f};
+  return b;
+}
+
+Widget* addGroup(Widget* parent, const char* name, float x) {
+  Widget* g = parent->add(WidgetKind::Panel, name);
+  g->anchor = Anchor::Right;
+  g->pivot = {0, 0.5f};
+  g->position = {x, 0};
+  g->size = {300, 80};
+  g->color = {0, 0, 0, 0.3f};
+  return g;
+}
+
+bool allowedNameChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         c == '.';
+}
+}  // namespace
+
+UIHeader* UIHeader::instance() { return g_instance; }
+
+void UIHeader::awake() {
+  g_instance = this;
+  build();
+}
+
+void UIHeader::onDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+  if (goHeader && eng::UI::root().find("goHeader") == goHeader) eng::UI::root().remove(goHeader);
+  goHeader = nullptr;
+}
+
+void UIHeader::build() {
+  if (goHeader) return;
+  goHeader = eng::UI::root().add(WidgetKind::Panel, "goHeader");
+  goHeader->anchor = Anchor::Top;
+  goHeader->pivot = {0.5f, 0};
+  goHeader->position = {0, 0};
+  goHeader->size = {1920, 110};
+  goHeader->color = {0.05f, 0.07f, 0.12f, 0.85f};
+  goHeader->visible = false;
+
+  txName = addText(goHeader, "txName", {40, 0}, {600, 80}, 44);
+  btnName = addButton(goHeader, "btnName", "EDIT", Anchor::Left, {40, 0}, {110, 70});
+  btnName->visible = false;
+  rectBtnName = btnName;
+  inputName = goHeader->add(WidgetKind::TextInput, "inputName");
+  inputName->anchor = Anchor::Left;
+  inputName->pivot = {0, 0.5f};
+  inputName->position = {40, 0};
+  inputName->size = {600, 80};
+  inputName->fontSize = 40;
+  inputName->visible = false;
+
+  goSta = addGroup(goHeader, "goSta", -1000);
+  txSta = addText(goSta, "txSta", {20, 0}, {200, 70}, 36);
+  btnAddSta = addButton(goSta, "btnAddSta", "+", Anchor::Left, {230, 0}, {60, 60});
+  goCoin = addGroup(goHeader, "goCoin", -670);
+  txCoin = addText(goCoin, "txCoin", {20, 0}, {200, 70}, 36);
+  btnAddCoin = addButton(goCoin, "btnAddCoin", "+", Anchor::Left, {230, 0}, {60, 60});
+  goX = addGroup(goHeader, "goX", -340);
+  txX = addText(goX, "txX", {20, 0}, {200, 70}, 36);
+  btnAddX = addButton(goX, "btnAddX", "+", Anchor::Left, {230, 0}, {60, 60});
+}
+
+void UIHeader::start() {
+  const DB& db = DB::instance();
+  if (db.IsWide && !wideDone_) {
+    wideDone_ = true;
+    for (Widget* w : {goSta, goCoin, goX}) w->position.x -= db.WideMargin / 2;
+    for (Widget* w : {inputName, txName, btnName}) w->position.x += db.WideMargin / 2;
+  }
+}
+
+UIDialog* UIHeader::dlg() {
+  if (!dialog) dialog = UIDialog::instance();
+  return dialog;
+}
+
+void UIHeader::Init() {
+  btnName->onClick = [this] { StartNameEdit(); };
+  btnAddX->onClick = [this] {
+    Host::Call(Host::kShowAD);
+    if (dlg()) dlg()->PutDialogX();
+  };
+  btnAddCoin->onClick = [this] {
+    Host::Call(Host::kShowAD);
+    if (!dlg()) return;
+    dlg()->ActCoin = [this](int n) { BuyCoin(n); };
+    dlg()->PutDialogCoin();
+  };
+  btnAddSta->onClick = [this] {
+    Host::Call(Host::kShowAD);
+    OfferStamina();
+  };
+  inputName->onSubmit = [this](const std::string& text) { EndNameEdit(text); };
+  ResetHeaderInfo();
+  defRectX_btnName = btnName->position.x;
+  btnName->position.x = defRectX_btnName + txName->preferredWidth();
+}
+
+void UIHeader::ShowHeader(bool isShow) {
+  if (isShow) ResetHeaderInfo();
+  goHeader->visible = isShow;
+}
+
+void UIHeader::ShowNameBtn(bool isShow) { btnName->visible = isShow; }
+
+void UIHeader::ResetHeaderInfo() {
+  const DB& db = DB::instance();
+  txName->text = db.UserDisplayName;
+  txX->text = std::to_string(db.GetTotalX());
+  txCoin->text = std::to_string(db.CurrentCoin);
+  txSta->text = std::to_string(db.CurrentSta) + " / 100";
+}
+
+void UIHeader::StartNameEdit() {
+  btnName->visible = false;
+  inputName->visible = true;
+  inputName->focused = true;
+  inputName->text = DB::instance().UserDisplayName;
+}
+
+int UIHeader::Utf16Length(const std::string& s) {
+  int n = 0;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    n += len == 4 ? 2 : 1;  // characters beyond the basic plane take two units
+    i += len;
+  }
+  return n;
+}
+
+void UIHeader::EndNameEdit(const std::string& text) {
+  inputName->visible = false;
+  inputName->focused = false;
+  btnName->visible = true;
+  UIDialog* d = dlg();
+  if (text.empty()) {
+    if (d) d->PutDialogOk(Tx("無効な文字列です", "无效字符串"));
+    return;
+  }
+  const int len = Utf16Length(text);
+  if (len > 30) {
+    const std::string over = std::to_string(len - 30);
+    if (d)
+      d->PutDialogOk(Tx("30字以内で入力してください\n" + over + "文字オーバーしています",
+                        "请输入 30 个字符以内。 你超过了指定的数量 " + over + " 字符."));
+    return;
+  }
+  for (unsigned char c : text) {
+    if (!allowedNameChar(c)) {
+      if (d) d->PutDialogOk(Tx("英数字 . - _ 以外は使用できません", "只能使用字母数字"));
+      return;
+    }
+  }
+  txName->text = text;
+  DB::instance().ChangeName(text);
+  btnName->position.x = defRectX_btnName + txName->preferredWidth();
+}
+
+void UIHeader::BuyCoin(int n) {
+  DB& db = DB::instance();
+  if (db.GetTotalX() < n / 10) {
+    if (dlg()) dlg()->PutDialogOk(Tx("X が足りません", "对不起你的X现金不足"));
+    return;
+  }
+  db.CurrentCoin += n;
+  db.PayX(n / 10, false);
+  ResetHeaderInfo();
+}
+
+void UIHeader::OfferStamina() {
+  UIDialog* d = dlg();
+  if (!d) return;
+  if (DB::instance().CurrentSta >= 100) {
+    d->PutDialogOk(Tx("スタミナが最大です\nこれ以上増やす事は出来ません", "能量满了.\n"));
+    return;
+  }
+  d->ActYes = [this] { RecoverStamina(); };
+  d->PutDialogYesNo(Tx("スタミナを全回復しますか？\n\nX 5 消費します", "想要恢复能量嘛 ？\n它需要5个X现金来兑换"));
+}
+
+void UIHeader::RecoverStamina() {
+  DB& db = DB::instance();
+  UIDialog* d = dlg();
+  if (db.GetTotalX() <= 4) {
+    if (d) d->PutDialogOk(Tx("X が足りません", "对不起你的X现金不足."));
+    return;
+  }
+  db.CurrentChargedX -= 5;
+  db.FluctStamina(100);
+  db.SaveState();
+  if (d) d->PutDialogOk("能量恢复");
+  ResetHeaderInfo();
+}
