@@ -1,0 +1,59 @@
+#include "skater/GrindCol.h"
+
+#include <cmath>
+
+#include "data/DB.h"
+#include "engine/physics.h"
+#include "skater/Skater.h"
+
+using eng::Vec3;
+
+Skater* GrindCol::lookUp(eng::Collider& other) {
+  eng::GameObject* go = other.gameObject();
+  if (!go || go->tag != "Skater") return nullptr;
+  if (go != currentSkaterGo) {
+    currentSkaterGo = go;
+    currentSkater = DB::instance().GetSkater(go);
+    if (!currentSkater) currentSkater = go->getComponent<Skater>();
+  }
+  if (!currentSkater || currentSkater->IsOtherPeer || !currentSkater->grind) return nullptr;
+  return currentSkater;
+}
+
+void GrindCol::onTriggerEnter(eng::Collider& other) {
+  Skater* sk = lookUp(other);
+  if (!sk) return;
+  const eng::Transform& part = transform();
+  Vec3 e = part.eulerAngles();
+  float pitch = eng::wrap180(e.x);
+  isSlope = std::fabs(pitch) > 0.01f;
+  dir = isSlope ? Vec3(0, e.y + 90, e.z) : Vec3(e.x, e.y + 90, 0);
+  if (!sk->grind->IsGrind(dir.y, type)) {
+    grindable = false;
+    return;
+  }
+  grindable = true;
+  const Vec3 partPos = part.position();
+  const Vec3 skPos = other.transform().position();
+  float d = glm::distance(skPos, Vec3(partPos.x, skPos.y, partPos.z));
+  Vec3 offset = eng::fromEuler(dir) * Vec3(d, 0, 0);
+  Vec3 p = partPos + offset;
+  // The skater lies on the other side of the part's centre.
+  if (glm::distance(p, Vec3(skPos.x, p.y, skPos.z)) > 1) p = partPos - offset;
+  if (isSlope) p.y = skPos.y;
+  if (p.y - sk->transform().position().y > 0.3f) {
+    grindable = false;
+    return;
+  }
+  sk->grind->SetRailContactPoint(p, type);
+}
+
+void GrindCol::onTriggerStay(eng::Collider& other) {
+  if (!grindable) return;
+  if (Skater* sk = lookUp(other)) sk->grind->OnRail(type);
+}
+
+void GrindCol::onTriggerExit(eng::Collider& other) {
+  if (!grindable) return;
+  if (Skater* sk = lookUp(other)) sk->grind->ExitRail(type);
+}
