@@ -62,6 +62,23 @@ uint64_t mix(uint64_t h, uint64_t v) {
 
 void AnimationPlayer::addClip(std::shared_ptr<const Clip> clip) {
   if (!clip) return;
+  std::vector<int> slots;
+  for (const Channel& ch : clip->channels) {
+    if (ch.keys.empty()) {
+      slots.push_back(-1);
+      continue;
+    }
+    auto it = std::find_if(driven_.begin(), driven_.end(), [&](const Driven& d) { return d.name == ch.bone; });
+    if (it == driven_.end()) {
+      driven_.push_back(Driven{ch.bone, false, nullptr});
+      it = driven_.end() - 1;
+      bonesValid_ = false;
+    }
+    it->hasPosition = it->hasPosition ||
+                      std::any_of(ch.keys.begin(), ch.keys.end(), [](const Keyframe& k) { return k.hasPosition; });
+    slots.push_back(int(it - driven_.begin()));
+  }
+  channelSlots_[clip->name] = std::move(slots);
   ClipState& s = states_[clip->name];
   s.clip = std::move(clip);
   if (s.time > s.clip->length && !s.clip->loop) s.time = s.clip->length;
@@ -281,8 +298,9 @@ void AnimationPlayer::refreshBones() {
     const auto& ch = t->children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back({*it, d + 1});
   }
-  if (sig == treeSignature_ && !bones_.empty()) return;
+  if (sig == treeSignature_ && bonesValid_) return;
   treeSignature_ = sig;
+  bonesValid_ = true;
   std::map<std::string, Bone> fresh;
   for (Transform* t : order) {
     const std::string& nm = t->gameObject()->name;
@@ -300,6 +318,10 @@ void AnimationPlayer::refreshBones() {
     fresh.emplace(nm, b);
   }
   bones_ = std::move(fresh);
+  for (Driven& d : driven_) {
+    auto it = bones_.find(d.name);
+    d.bone = it == bones_.end() ? nullptr : &it->second;
+  }
 }
 
 Transform* AnimationPlayer::boneFor(const std::string& name) {
@@ -320,9 +342,8 @@ void AnimationPlayer::sample() {
     Quat rot{1, 0, 0, 0};
     Vec3 pos{0};
     float w = 0;
-    bool hasPos = false;
   };
-  std::map<std::string, Acc> acc;
+  std::vector<Acc> acc(driven_.size());
   auto blend = [](Acc& a, const Quat& q, const Vec3& p, float w) {
     if (w <= 0) return;
     if (a.w <= 0) {
@@ -335,24 +356,25 @@ void AnimationPlayer::sample() {
     a.w += w;
   };
 
-  // Every bone any clip drives takes part, so a faded-out clip's bones return to rest.
   for (auto& [n, s] : states_) {
-    for (const Channel& ch : s.clip->channels) {
-      if (ch.keys.empty() || !bones_.count(ch.bone)) continue;
-      Acc& slot = acc[ch.bone];
-      if (!slot.hasPos)
-        slot.hasPos = std::any_of(ch.keys.begin(), ch.keys.end(), [](const Keyframe& k) { return k.hasPosition; });
-      if (s.weight <= 0) continue;
-      const Bone& b = bones_[ch.bone];
-      Sampled v = sampleChannel(ch, clipLocalTime(s));
-      blend(slot, v.rot, v.hasPos ? v.pos : b.restPos, s.weight);
+    if (s.weight <= 0) continue;
+    const std::vector<int>& slots = channelSlots_[n];
+    float lt = clipLocalTime(s);
+    for (size_t i = 0; i < s.clip->channels.size() && i < slots.size(); ++i) {
+      int slot = slots[i];
+      if (slot < 0 || !driven_[slot].bone) continue;
+      Sampled v = sampleChannel(s.clip->channels[i], lt);
+      blend(acc[slot], v.rot, v.hasPos ? v.pos : driven_[slot].bone->restPos, s.weight);
     }
   }
-  for (auto& [bone, a] : acc) {
-    const Bone& b = bones_[bone];
-    if (a.w < 1) blend(a, b.restRot, b.restPos, 1 - a.w);
-    b.transform->setLocalRotation(glm::normalize(a.rot));
-    if (a.hasPos) b.transform->setLocalPosition(a.pos / a.w);
+  // Every bone any clip drives takes part, so a faded-out clip's bones return to rest.
+  for (size_t i = 0; i < driven_.size(); ++i) {
+    const Driven& d = driven_[i];
+    if (!d.bone) continue;
+    Acc& a = acc[i];
+    if (a.w < 1) blend(a, d.bone->restRot, d.bone->restPos, 1 - a.w);
+    d.bone->transform->setLocalRotation(glm::normalize(a.rot));
+    if (d.hasPosition) d.bone->transform->setLocalPosition(a.pos / a.w);
   }
 }
 

@@ -110,6 +110,12 @@ class AnimationPlayer : public Component {
     Quat restRot{1, 0, 0, 0};
     Vec3 restPos{0};
   };
+  // A bone some clip drives, with the slot its blend is gathered in.
+  struct Driven {
+    std::string name;
+    bool hasPosition = false;
+    Bone* bone = nullptr;  // into bones_, renewed with it
+  };
   void refreshBones();
   void stopState(ClipState& s);
   std::map<std::string, ClipState> states_;
@@ -119,6 +125,9 @@ class AnimationPlayer : public Component {
   // avatar never leaves stale pointers behind.
   std::map<std::string, Bone> bones_;
   uint64_t treeSignature_ = 0;
+  bool bonesValid_ = false;
+  std::vector<Driven> driven_;
+  std::map<std::string, std::vector<int>> channelSlots_;  // per clip: slot of each channel
   std::string current_;
 };
 
