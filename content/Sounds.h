@@ -11,8 +11,8 @@
 
 namespace content {
 
-// Builds every clip once and registers it with eng::Audio::registerClip (safe to call again:
-// clips that are already registered are left alone).
+// Builds every clip once per run and registers it with eng::Audio::registerClip
+// (safe to call again: later calls register the same clips again).
 void registerGameSounds();
 
 // Every clip name registerGameSounds() provides.

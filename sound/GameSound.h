@@ -14,7 +14,7 @@ class AudioSource;
 
 class GameSound : public eng::Behaviour {
  public:
-  // Sources; created on this object at awake() when the scene did not set them.
+  // Sources; those the scene did not set are made on this object when first needed.
   eng::AudioSource* audioSe = nullptr;         // one-shot effects
   eng::AudioSource* audioSeRide = nullptr;     // the rolling sound
   eng::AudioSource* audioBgmWait = nullptr;    // battle lobby music
@@ -61,4 +61,8 @@ class GameSound : public eng::Behaviour {
 
   void awake() override;
   void update() override;
+
+ private:
+  // Makes the sources the scene did not set, on this object.
+  void ensureSources();
 };

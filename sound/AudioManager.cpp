@@ -1,0 +1,3 @@
+#include "sound/AudioManager.h"
+
+void AudioManager::start() { eng::GameObject::dontDestroyOnLoad(gameObject()); }
