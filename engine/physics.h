@@ -9,6 +9,13 @@
 // collider belongs to), after the physics step. A collider that is disabled, whose
 // object goes inactive or is destroyed produces an exit.
 // Queries hit triggers, skip colliders they start inside and skip the layer IgnoreRaycast.
+// Triangle meshes are surfaces: rays hit them from both sides, and a sweep skips only the
+// triangles it starts touching.
+//
+// Colliders and bodies register themselves: the physics of the World adopts every new
+// one at its next step or query. A collider on a body's object (or below it, without a
+// body of its own) is part of that body unless it is a trigger; triggers stay separate
+// objects that follow their transform.
 #pragma once
 
 #include <functional>
@@ -86,6 +93,8 @@ class RigidBody : public Component {
   void setMass(float m);
   float drag() const { return def_.drag; }
   void setDrag(float d) { def_.drag = d; }
+  float angularDrag() const { return def_.angularDrag; }
+  void setAngularDrag(float d) { def_.angularDrag = d; }
   bool useGravity() const { return def_.useGravity; }
   void setUseGravity(bool g);
   bool isKinematic() const { return def_.isKinematic; }
@@ -99,16 +108,22 @@ class RigidBody : public Component {
   void setAngularVelocity(const Vec3& w);
   void addForce(const Vec3& f, ForceMode mode = ForceMode::Force);
   void addTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
-  // Moves the body (and its transform) at once.
+  // Moves the body (and its transform) at once. A kinematic body moved this way gets the
+  // velocity of the move for the next step and pushes dynamic bodies; a kinematic body
+  // whose transform is written directly is teleported.
   void movePosition(const Vec3& p);
   void moveRotation(const Quat& q);
-  // Forces accumulated for the next step (tests read them).
+  // Forces accumulated for the next step (tests read them). Impulses and velocity
+  // changes are applied at the next step too, on top of any velocity written meanwhile.
   Vec3 pendingForce() const { return force_; }
 
   // Internal.
   void* impl = nullptr;
   Vec3 force_{0};
   Vec3 torque_{0};
+  Vec3 impulse_{0};     // pending velocity change
+  Vec3 angImpulse_{0};  // pending angular impulse
+  Vec3 angDv_{0};       // pending angular velocity change
   Vec3 vel_{0};
   Vec3 angVel_{0};
   uint64_t syncedVersion = 0;
@@ -156,7 +171,7 @@ class Physics {
   std::vector<Collider*> overlapSphere(const Vec3& center, float radius, uint32_t layerMask = 0xffffffffu);
 
   // Driven by the World.
-  void step(float dt);          // one fixed step
+  void step(float dt);          // one fixed step (syncs transforms first)
   void reportTriggers();        // enter / stay / exit after the step
   void syncTransforms();        // push moved transforms into the physics world
 

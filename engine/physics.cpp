@@ -1,0 +1,1267 @@
+// Rigid bodies, colliders, triggers and queries on Bullet.
+//
+// Every Collider and RigidBody gets a record here. A static or trigger collider is its
+// own Bullet collision object that follows its transform; solid colliders that belong to
+// a rigid body form the body's shape (the shape itself when it is one collider at the
+// body's origin, a compound otherwise). Velocities are integrated here (forces, gravity,
+// drag) and handed to Bullet, which only solves contacts and moves the bodies: that keeps
+// the numbers exactly the ones the game code expects.
+#include "engine/physics.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/log.h"
+#include "engine/world.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kColliderRec = 1;
+constexpr int kBodyRec = 2;
+
+// Broadphase groups: static solids never pair with each other or with kinematic bodies.
+constexpr int kGStatic = 1, kGDynamic = 2, kGKinematic = 4, kGTrigger = 8;
+constexpr int kMaskStatic = kGDynamic | kGTrigger;
+constexpr int kMaskDynamic = kGStatic | kGDynamic | kGKinematic | kGTrigger;
+constexpr int kMaskKinematic = kGDynamic | kGTrigger;
+constexpr int kMaskTrigger = kGStatic | kGDynamic | kGKinematic | kGTrigger;
+
+// A contact at most this far apart counts as touching for triggers and overlaps.
+constexpr float kTouch = 1e-4f;
+
+btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat gl(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+btTransform poseOf(const Transform& t) {
+  Quat q = t.rotation();
+  return btTransform(bt(glm::normalize(q)), bt(t.position()));
+}
+
+bool nearlySame(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > 1e-10f) return false;
+  btQuaternion qa = a.getRotation(), qb = b.getRotation();
+  return std::fabs(std::fabs(qa.dot(qb)) - 1.0f) < 1e-6f;
+}
+
+bool isIdentity(const btTransform& t) { return nearlySame(t, btTransform::getIdentity()); }
+
+btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * 0.5f;
+}
+btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+}
+
+// Components made but not yet seen by a physics world. The first step or query adopts them.
+std::vector<Collider*>& pendingColliders() {
+  static std::vector<Collider*> v;
+  return v;
+}
+std::vector<RigidBody*>& pendingBodies() {
+  static std::vector<RigidBody*> v;
+  return v;
+}
+template <class T>
+void dropPending(std::vector<T*>& v, T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+struct BodyRec;
+
+struct ColliderRec {
+  Physics* owner = nullptr;
+  Collider* c = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshData;
+  std::vector<btVector3> verts;
+  std::vector<int> tris;
+  btTransform offset = btTransform::getIdentity();  // shape pose in the object's frame
+  Vec3 builtScale{0};
+  bool shapeDirty = true;
+  bool attachDirty = true;
+  bool active = false;  // part of the simulation, on its own or in a body
+  bool dying = false;
+  std::unique_ptr<btCollisionObject> obj;  // its own object (static solid or trigger)
+  bool inWorld = false;
+  bool awake = false;
+  BodyRec* body = nullptr;  // the body whose shape it is part of
+  RigidBody* attached = nullptr;
+  int child = 0;
+  btTransform local = btTransform::getIdentity();  // pose relative to the body
+};
+
+struct BodyRec {
+  Physics* owner = nullptr;
+  RigidBody* b = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;
+  std::vector<ColliderRec*> members;
+  bool usesCompound = false;
+  bool shapeDirty = true;
+  bool configDirty = true;
+  bool active = false;
+  bool inWorld = false;
+  bool dying = false;
+};
+
+struct PhysicsImpl {
+  explicit PhysicsImpl(Physics* p) : self(p) {
+    world.setGravity(btVector3(0, 0, 0));
+    world.setForceUpdateAllAabbs(false);
+    gCalculateCombinedFrictionCallback = averageFriction;
+    gCalculateCombinedRestitutionCallback = averageRestitution;
+  }
+
+  Physics* self;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<std::unique_ptr<ColliderRec>> colliders;  // creation order
+  std::vector<std::unique_ptr<BodyRec>> bodies;
+  std::unordered_map<uint64_t, ColliderRec*> bySerial;
+  uint64_t nextSerial = 1;
+  bool attachAll = false;
+  std::vector<ColliderRec*> awake;
+  float lastDt = 0.02f;
+
+  using Pair = std::pair<uint64_t, uint64_t>;
+  enum Kind { Enter, Stay, Exit };
+  struct Event {
+    Kind kind;
+    uint64_t a, b;
+  };
+  std::vector<Pair> pairs;  // touching after the last step, sorted
+  std::vector<Event> events;
+
+  // ---- records ----
+  ColliderRec* adopt(Collider* c) {
+    auto r = std::make_unique<ColliderRec>();
+    r->owner = self;
+    r->c = c;
+    r->serial = nextSerial++;
+    c->impl = r.get();
+    c->syncedVersion = 0;
+    bySerial[r->serial] = r.get();
+    colliders.push_back(std::move(r));
+    return colliders.back().get();
+  }
+  BodyRec* adopt(RigidBody* b) {
+    auto r = std::make_unique<BodyRec>();
+    r->owner = self;
+    r->b = b;
+    r->serial = nextSerial++;
+    btRigidBody::btRigidBodyConstructionInfo ci(1.0f, nullptr, &r->empty);
+    r->rb = std::make_unique<btRigidBody>(ci);
+    r->rb->setUserPointer(r.get());
+    r->rb->setUserIndex(kBodyRec);
+    r->rb->setUserIndex2(0);
+    r->rb->setDamping(0, 0);
+    r->rb->setFlags(r->rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    r->rb->setGravity(btVector3(0, 0, 0));
+    r->rb->forceActivationState(DISABLE_DEACTIVATION);
+    r->rb->setLinearVelocity(bt(b->vel_));
+    r->rb->setAngularVelocity(bt(b->angVel_));
+    b->impl = r.get();
+    b->syncedVersion = 0;
+    attachAll = true;
+    bodies.push_back(std::move(r));
+    return bodies.back().get();
+  }
+
+  void adoptPending() {
+    auto& pc = pendingColliders();
+    if (!pc.empty()) {
+      std::vector<Collider*> keep;
+      for (Collider* c : pc) {
+        if (c->gameObject())
+          adopt(c);
+        else
+          keep.push_back(c);
+      }
+      pc.swap(keep);
+    }
+    auto& pb = pendingBodies();
+    if (!pb.empty()) {
+      std::vector<RigidBody*> keep;
+      for (RigidBody* b : pb) {
+        if (b->gameObject())
+          adopt(b);
+        else
+          keep.push_back(b);
+      }
+      pb.swap(keep);
+    }
+  }
+
+  ColliderRec* find(uint64_t serial) const {
+    auto it = bySerial.find(serial);
+    return it == bySerial.end() ? nullptr : it->second;
+  }
+
+  // ---- shapes ----
+  static void buildShape(ColliderRec* r) {
+    const ColliderDef& d = r->c->def();
+    Vec3 s = r->c->transform().lossyScale();
+    if (!finite(s)) s = Vec3(1);
+    r->builtScale = s;
+    r->shapeDirty = false;
+    r->shape.reset();
+    r->meshData.reset();
+    r->verts.clear();
+    r->tris.clear();
+    r->offset = btTransform::getIdentity();
+    Vec3 center = finite(d.center) ? d.center : Vec3(0);
+    Vec3 as = glm::abs(s);
+    const std::string& who = r->c->gameObject()->name;
+    switch (d.type) {
+      case ShapeType::Box: {
+        Vec3 size = finite(d.size) ? d.size : Vec3(1);
+        Vec3 half = glm::max(glm::abs(size * s) * 0.5f, Vec3(1e-4f));
+        auto* box = new btBoxShape(bt(half));
+        box->setMargin(std::min(0.04f, 0.5f * std::min(half.x, std::min(half.y, half.z))));
+        r->shape.reset(box);
+        r->offset.setOrigin(bt(center * s));
+        break;
+      }
+      case ShapeType::Sphere: {
+        float rad = std::isfinite(d.radius) ? std::fabs(d.radius) : 0.5f;
+        rad = std::max(1e-4f, rad * std::max(as.x, std::max(as.y, as.z)));
+        r->shape.reset(new btSphereShape(rad));
+        r->offset.setOrigin(bt(center * s));
+        break;
+      }
+      case ShapeType::Capsule: {
+        int axis = (d.direction >= 0 && d.direction <= 2) ? d.direction : 1;
+        float other = axis == 0 ? std::max(as.y, as.z) : axis == 1 ? std::max(as.x, as.z) : std::max(as.x, as.y);
+        float rad = std::isfinite(d.radius) ? std::fabs(d.radius) : 0.5f;
+        float h = std::isfinite(d.height) ? std::fabs(d.height) : 2.0f;
+        rad = std::max(1e-4f, rad * other);
+        h *= as[axis];
+        float cyl = std::max(0.0f, h - 2 * rad);
+        if (axis == 0)
+          r->shape.reset(new btCapsuleShapeX(rad, cyl));
+        else if (axis == 2)
+          r->shape.reset(new btCapsuleShapeZ(rad, cyl));
+        else
+          r->shape.reset(new btCapsuleShape(rad, cyl));
+        r->offset.setOrigin(bt(center * s));
+        break;
+      }
+      case ShapeType::ConvexHull: {
+        auto* hull = new btConvexHullShape();
+        int n = 0;
+        for (const Vec3& p : d.points) {
+          if (!finite(p)) continue;
+          hull->addPoint(bt((p + center) * s), false);
+          ++n;
+        }
+        if (n == 0) {
+          Log::warning("physics: convex hull of '" + who + "' has no points; it collides as a point");
+          hull->addPoint(bt(center * s), false);
+        }
+        hull->recalcLocalAabb();
+        hull->setMargin(0.004f);
+        r->shape.reset(hull);
+        break;
+      }
+      case ShapeType::Mesh: {
+        for (const Vec3& p : d.points) r->verts.push_back(bt((finite(p) ? p + center : center) * s));
+        bool mirrored = s.x * s.y * s.z < 0;
+        size_t bad = 0;
+        for (size_t i = 0; i + 2 < d.indices.size(); i += 3) {
+          unsigned a = d.indices[i], b = d.indices[i + 1], c = d.indices[i + 2];
+          if (a >= r->verts.size() || b >= r->verts.size() || c >= r->verts.size()) {
+            ++bad;
+            continue;
+          }
+          // Mirroring turns the winding; keep the faces pointing outwards.
+          r->tris.push_back(int(a));
+          r->tris.push_back(int(mirrored ? c : b));
+          r->tris.push_back(int(mirrored ? b : c));
+        }
+        if (bad || d.indices.size() % 3)
+          Log::warning("physics: mesh of '" + who + "' has " + std::to_string(bad) +
+                       " triangles with bad indices (dropped)");
+        if (r->tris.empty()) {
+          Log::warning("physics: mesh of '" + who + "' has no triangles; it collides with nothing");
+          r->shape.reset(new btEmptyShape());
+          break;
+        }
+        r->meshData = std::make_unique<btTriangleIndexVertexArray>(
+            int(r->tris.size() / 3), r->tris.data(), int(3 * sizeof(int)), int(r->verts.size()),
+            reinterpret_cast<btScalar*>(r->verts.data()), int(sizeof(btVector3)));
+        r->shape.reset(new btBvhTriangleMeshShape(r->meshData.get(), true));
+        break;
+      }
+    }
+  }
+
+  static bool scaleChanged(const ColliderRec* r) {
+    Vec3 s = r->c->transform().lossyScale();
+    return glm::any(glm::greaterThan(glm::abs(s - r->builtScale), Vec3(1e-6f)));
+  }
+
+  // ---- standalone objects ----
+  void wake(ColliderRec* r) {
+    r->obj->forceActivationState(ACTIVE_TAG);
+    if (!r->awake) {
+      r->awake = true;
+      awake.push_back(r);
+    }
+  }
+  // Objects that did not move since the last collision pass keep their contacts without
+  // being tested again; bodies are always tested.
+  void sleepAll() {
+    for (ColliderRec* r : awake) {
+      r->awake = false;
+      if (r->obj) r->obj->forceActivationState(ISLAND_SLEEPING);
+    }
+    awake.clear();
+  }
+
+  void place(ColliderRec* r) {
+    r->obj->setWorldTransform(poseOf(r->c->transform()) * r->offset);
+    if (r->inWorld) {
+      world.updateSingleAabb(r->obj.get());
+      wake(r);
+    }
+  }
+
+  void detach(ColliderRec* r) {
+    if (r->inWorld) {
+      world.removeCollisionObject(r->obj.get());
+      r->inWorld = false;
+      if (r->awake) {
+        awake.erase(std::remove(awake.begin(), awake.end(), r), awake.end());
+        r->awake = false;
+      }
+    }
+    if (BodyRec* b = r->body) {
+      b->members.erase(std::remove(b->members.begin(), b->members.end(), r), b->members.end());
+      unhookShape(b);
+      r->body = nullptr;
+    }
+  }
+
+  // Takes the body out of the world and off its old shapes until it is rebuilt.
+  void unhookShape(BodyRec* b) {
+    if (b->inWorld) {
+      world.removeRigidBody(b->rb.get());
+      b->inWorld = false;
+    }
+    b->rb->setCollisionShape(&b->empty);
+    b->compound.reset();
+    b->usesCompound = false;
+    b->shapeDirty = true;
+  }
+
+  void attach(ColliderRec* r, BodyRec* host) {
+    Collider* c = r->c;
+    if (host) {
+      r->body = host;
+      host->members.push_back(r);
+      unhookShape(host);
+      return;
+    }
+    if (!r->obj) {
+      r->obj = std::make_unique<btCollisionObject>();
+      r->obj->setUserPointer(r);
+      r->obj->setUserIndex(kColliderRec);
+    }
+    btCollisionObject* o = r->obj.get();
+    o->setCollisionShape(r->shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o->setCollisionFlags(flags);
+    o->setUserIndex2(c->isTrigger() ? 1 : 0);
+    o->setFriction(c->def().friction);
+    o->setRestitution(c->def().bounciness);
+    o->setWorldTransform(poseOf(c->transform()) * r->offset);
+    if (c->isTrigger())
+      world.addCollisionObject(o, kGTrigger, kMaskTrigger);
+    else
+      world.addCollisionObject(o, kGStatic, kMaskStatic);
+    r->inWorld = true;
+    wake(r);
+  }
+
+  BodyRec* hostOf(ColliderRec* r) {
+    Collider* c = r->c;
+    r->attached = c->attachedRigidBody();
+    if (c->isTrigger() || c->def().type == ShapeType::Mesh || !r->attached) return nullptr;
+    auto* b = static_cast<BodyRec*>(r->attached->impl);
+    return (b && b->owner == self && b->active && !b->dying) ? b : nullptr;
+  }
+
+  static btTransform localIn(const BodyRec* b, const ColliderRec* r) {
+    if (r->c->gameObject() == b->b->gameObject()) return r->offset;
+    return poseOf(b->b->transform()).inverse() * poseOf(r->c->transform()) * r->offset;
+  }
+
+  void updateLocal(ColliderRec* r) {
+    BodyRec* b = r->body;
+    btTransform local = localIn(b, r);
+    if (nearlySame(local, r->local)) return;
+    r->local = local;
+    if (b->shapeDirty) return;
+    if (b->usesCompound)
+      b->compound->updateChildTransform(r->child, local, true);
+    else
+      unhookShape(b);
+  }
+
+  // ---- bodies ----
+  void refreshBody(BodyRec* b) {
+    RigidBody* body = b->b;
+    btRigidBody* rb = b->rb.get();
+    if (b->inWorld) {
+      world.removeRigidBody(rb);
+      b->inWorld = false;
+    }
+    std::sort(b->members.begin(), b->members.end(),
+              [](ColliderRec* x, ColliderRec* y) { return x->serial < y->serial; });
+    btTransform bodyPose = poseOf(body->transform());
+    for (ColliderRec* m : b->members) m->local = localIn(b, m);
+    b->compound.reset();
+    b->usesCompound = false;
+    btCollisionShape* shape = &b->empty;
+    if (b->members.size() == 1 && isIdentity(b->members[0]->local)) {
+      shape = b->members[0]->shape.get();
+      b->members[0]->child = 0;
+    } else if (!b->members.empty()) {
+      b->compound = std::make_unique<btCompoundShape>(true, int(b->members.size()));
+      for (size_t i = 0; i < b->members.size(); ++i) {
+        b->compound->addChildShape(b->members[i]->local, b->members[i]->shape.get());
+        b->members[i]->child = int(i);
+      }
+      b->usesCompound = true;
+      shape = b->compound.get();
+    }
+    rb->setCollisionShape(shape);
+    if (!b->members.empty()) {
+      rb->setFriction(b->members[0]->c->def().friction);
+      rb->setRestitution(b->members[0]->c->def().bounciness);
+    }
+    int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (body->isKinematic()) {
+      rb->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+      rb->setMassProps(0, btVector3(0, 0, 0));
+      rb->setLinearVelocity(btVector3(0, 0, 0));
+      rb->setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+      rb->setCollisionFlags(flags);
+      float m = body->mass() > 1e-6f && std::isfinite(body->mass()) ? body->mass() : 1e-6f;
+      btVector3 inertia(m * 0.1f, m * 0.1f, m * 0.1f);
+      if (!b->members.empty()) shape->calculateLocalInertia(m, inertia);
+      rb->setMassProps(m, inertia);
+    }
+    rb->setAngularFactor(body->freezeRotation() ? 0.0f : 1.0f);
+    if (body->freezeRotation()) rb->setAngularVelocity(btVector3(0, 0, 0));
+    rb->updateInertiaTensor();
+    rb->setGravity(btVector3(0, 0, 0));
+    // Keep fast small bodies from passing through thin walls.
+    if (!b->members.empty() && !body->isKinematic()) {
+      btVector3 mn, mx;
+      shape->getAabb(btTransform::getIdentity(), mn, mx);
+      btVector3 ext = (mx - mn) * 0.5f;
+      float r = std::max(0.01f, std::min(ext.x(), std::min(ext.y(), ext.z())));
+      rb->setCcdMotionThreshold(r);
+      rb->setCcdSweptSphereRadius(r * 0.8f);
+    } else {
+      rb->setCcdMotionThreshold(0);
+    }
+    btTransform pose = bodyPose;
+    rb->setWorldTransform(pose);
+    rb->setInterpolationWorldTransform(pose);
+    body->syncedVersion = body->transform().version();
+    if (body->isKinematic())
+      world.addRigidBody(rb, kGKinematic, kMaskKinematic);
+    else
+      world.addRigidBody(rb, kGDynamic, kMaskDynamic);
+    rb->forceActivationState(DISABLE_DEACTIVATION);
+    b->inWorld = true;
+    b->shapeDirty = false;
+    b->configDirty = false;
+  }
+
+  void sync() {
+    adoptPending();
+    for (auto& bp : bodies) {
+      BodyRec* b = bp.get();
+      bool act = !b->dying && b->b->isActiveAndEnabled();
+      if (act == b->active) continue;
+      b->active = act;
+      attachAll = true;
+      if (!act) {
+        // Its colliders become static (or leave with it) in the pass below.
+        if (b->inWorld) {
+          world.removeRigidBody(b->rb.get());
+          b->inWorld = false;
+        }
+      } else {
+        b->shapeDirty = true;
+      }
+    }
+    bool all = attachAll;
+    attachAll = false;
+    for (auto& rp : colliders) {
+      ColliderRec* r = rp.get();
+      if (r->dying) continue;
+      Collider* c = r->c;
+      bool act = c->isActiveAndEnabled();
+      if (!act) {
+        if (r->active) {
+          detach(r);
+          r->active = false;
+        }
+        continue;
+      }
+      uint64_t ver = c->transform().version();
+      bool moved = ver != c->syncedVersion;
+      BodyRec* host = r->body;
+      if (moved || all || r->attachDirty || !r->active) {
+        host = hostOf(r);
+        r->attachDirty = false;
+      }
+      bool rebuild = r->shapeDirty || !r->shape || (moved && scaleChanged(r));
+      if (!r->active || host != r->body || rebuild) {
+        detach(r);
+        if (rebuild) buildShape(r);
+        attach(r, host);
+        r->active = true;
+      } else if (moved) {
+        if (r->body)
+          updateLocal(r);
+        else
+          place(r);
+      }
+      c->syncedVersion = ver;
+    }
+    for (auto& bp : bodies) {
+      BodyRec* b = bp.get();
+      if (!b->active || b->dying) continue;
+      if (b->shapeDirty || b->configDirty || !b->inWorld) {
+        refreshBody(b);
+        continue;
+      }
+      Transform& t = b->b->transform();
+      uint64_t ver = t.version();
+      if (ver == b->b->syncedVersion) continue;
+      btTransform pose = poseOf(t);
+      // Moved by code: a teleport, no velocity from it.
+      b->rb->setWorldTransform(pose);
+      b->rb->setInterpolationWorldTransform(pose);
+      world.updateSingleAabb(b->rb.get());
+      b->b->syncedVersion = ver;
+    }
+  }
+
+  void applyForces(float dt) {
+    Vec3 g = self->gravity();
+    for (auto& bp : bodies) {
+      BodyRec* b = bp.get();
+      RigidBody* body = b->b;
+      if (b->inWorld && !body->isKinematic()) {
+        btRigidBody* rb = b->rb.get();
+        float m = rb->getInvMass() > 0 ? 1.0f / rb->getInvMass() : 1.0f;
+        Vec3 v = gl(rb->getLinearVelocity()) + body->impulse_;
+        v += (body->force_ / m + (body->useGravity() ? g : Vec3(0))) * dt;
+        v *= 1.0f / (1.0f + std::max(0.0f, body->drag()) * dt);
+        rb->setLinearVelocity(bt(v));
+        if (body->freezeRotation()) {
+          rb->setAngularVelocity(btVector3(0, 0, 0));
+        } else {
+          const btMatrix3x3& inv = rb->getInvInertiaTensorWorld();
+          btVector3 w = rb->getAngularVelocity() + bt(body->angDv_) + inv * bt(body->angImpulse_) +
+                        inv * bt(body->torque_) * dt;
+          w *= 1.0f / (1.0f + std::max(0.0f, body->angularDrag()) * dt);
+          rb->setAngularVelocity(w);
+        }
+      }
+      body->force_ = body->torque_ = body->impulse_ = body->angImpulse_ = body->angDv_ = Vec3(0);
+    }
+  }
+
+  void writeBack() {
+    for (auto& bp : bodies) {
+      BodyRec* b = bp.get();
+      RigidBody* body = b->b;
+      if (!b->inWorld || body->isKinematic()) continue;
+      const btTransform& tr = b->rb->getWorldTransform();
+      Transform& t = body->transform();
+      if (body->freezeRotation())
+        t.setPosition(gl(tr.getOrigin()));
+      else
+        t.setPositionAndRotation(gl(tr.getOrigin()), glm::normalize(gl(tr.getRotation())));
+      body->syncedVersion = t.version();
+    }
+  }
+
+  // ---- triggers ----
+  ColliderRec* recOf(const btCollisionObject* o, int index) const {
+    if (o->getUserIndex() == kColliderRec) return static_cast<ColliderRec*>(o->getUserPointer());
+    if (o->getUserIndex() != kBodyRec) return nullptr;
+    auto* b = static_cast<BodyRec*>(o->getUserPointer());
+    if (b->members.empty()) return nullptr;
+    if (!b->usesCompound) return b->members[0];
+    return index >= 0 && index < int(b->members.size()) ? b->members[index] : nullptr;
+  }
+
+  static bool samePart(const ColliderRec* a, const ColliderRec* b) {
+    if (a->c->gameObject() == b->c->gameObject()) return true;
+    return a->attached && a->attached == b->attached;
+  }
+
+  void collectPairs() {
+    std::vector<Pair> cur;
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* o0 = m->getBody0();
+      const btCollisionObject* o1 = m->getBody1();
+      if (o0->getUserIndex2() != 1 && o1->getUserIndex2() != 1) continue;
+      for (int j = 0; j < m->getNumContacts(); ++j) {
+        const btManifoldPoint& pt = m->getContactPoint(j);
+        if (pt.getDistance() > kTouch) continue;
+        ColliderRec* a = recOf(o0, pt.m_index0);
+        ColliderRec* b = recOf(o1, pt.m_index1);
+        if (!a || !b || a == b || !a->active || !b->active) continue;
+        if (!a->c->isTrigger() && !b->c->isTrigger()) continue;
+        if (samePart(a, b)) continue;
+        cur.emplace_back(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+      }
+    }
+    std::sort(cur.begin(), cur.end());
+    cur.erase(std::unique(cur.begin(), cur.end()), cur.end());
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < cur.size()) {
+      if (j == cur.size() || (i < pairs.size() && pairs[i] < cur[j])) {
+        events.push_back({Exit, pairs[i].first, pairs[i].second});
+        ++i;
+      } else if (i == pairs.size() || cur[j] < pairs[i]) {
+        events.push_back({Enter, cur[j].first, cur[j].second});
+        ++j;
+      } else {
+        events.push_back({Stay, cur[j].first, cur[j].second});
+        ++i;
+        ++j;
+      }
+    }
+    pairs.swap(cur);
+  }
+
+  static bool stillHas(GameObject* go, Behaviour* b) {
+    for (auto& c : go->components())
+      if (c.get() == b) return true;
+    return false;
+  }
+
+  void callHooks(GameObject* go, Kind kind, uint64_t recv, uint64_t other) {
+    if (!go || go->isDestroyed() || !go->activeInHierarchy()) return;
+    std::vector<Behaviour*> bs;
+    for (auto& c : go->components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+    for (Behaviour* b : bs) {
+      ColliderRec* o = find(other);
+      if (!o || !find(recv)) return;
+      if (go->isDestroyed() || !stillHas(go, b) || !b->isActiveAndEnabled()) continue;
+      Collider& oc = *o->c;
+      if (kind == Enter)
+        b->onTriggerEnter(oc);
+      else if (kind == Stay)
+        b->onTriggerStay(oc);
+      else
+        b->onTriggerExit(oc);
+    }
+  }
+
+  // Tells the objects of `recv` (its own and its body's) about `other`.
+  void tellSide(uint64_t recv, uint64_t other, Kind kind, GameObject* skip = nullptr) {
+    ColliderRec* r = find(recv);
+    if (!r) return;
+    GameObject* go = r->c->gameObject();
+    if (!go || go->isDestroyed()) return;
+    RigidBody* body = r->c->attachedRigidBody();
+    GameObject* bodyGo = body ? body->gameObject() : nullptr;
+    if (go != skip) callHooks(go, kind, recv, other);
+    if (bodyGo && bodyGo != go && bodyGo != skip) {
+      ColliderRec* again = find(recv);
+      if (again) callHooks(bodyGo, kind, recv, other);
+    }
+  }
+
+  void deliver(const Event& e) {
+    tellSide(e.a, e.b, e.kind);
+    tellSide(e.b, e.a, e.kind);
+  }
+
+  // A collider going away for good: its partners hear the exit now, while it still exists.
+  void forget(ColliderRec* r) {
+    r->dying = true;
+    std::vector<uint64_t> others;
+    for (auto it = pairs.begin(); it != pairs.end();) {
+      if (it->first == r->serial || it->second == r->serial) {
+        others.push_back(it->first == r->serial ? it->second : it->first);
+        it = pairs.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = events.begin(); it != events.end();) {
+      if (it->a == r->serial || it->b == r->serial) {
+        if (it->kind == Exit) others.push_back(it->a == r->serial ? it->b : it->a);
+        it = events.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    std::sort(others.begin(), others.end());
+    others.erase(std::unique(others.begin(), others.end()), others.end());
+    detach(r);
+    r->active = false;
+    GameObject* mine = r->c->gameObject();
+    for (uint64_t o : others) tellSide(o, r->serial, Exit, mine);
+    bySerial.erase(r->serial);
+    r->c->impl = nullptr;
+    auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == r; });
+    if (it != colliders.end()) colliders.erase(it);
+  }
+
+  void forget(BodyRec* b) {
+    b->dying = true;
+    if (b->inWorld) world.removeRigidBody(b->rb.get());
+    b->inWorld = false;
+    for (ColliderRec* m : b->members) {
+      m->body = nullptr;
+      m->active = false;
+      m->attachDirty = true;
+    }
+    b->members.clear();
+    for (auto& c : colliders)
+      if (c->attached == b->b) c->attached = nullptr;
+    attachAll = true;
+    b->b->impl = nullptr;
+    auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == b; });
+    if (it != bodies.end()) bodies.erase(it);
+  }
+
+  // ---- queries ----
+  struct RawHit {
+    ColliderRec* rec;
+    float fraction;
+    btVector3 normal;
+    btVector3 point;
+  };
+
+  static bool queryable(const btBroadphaseProxy* p) {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    return o->getUserIndex() == kColliderRec || o->getUserIndex() == kBodyRec;
+  }
+
+  static bool passes(const ColliderRec* r, uint32_t mask) {
+    if (!r || r->dying || !r->active) return false;
+    const Collider* c = r->c;
+    if (!c->isActiveAndEnabled()) return false;
+    int layer = c->gameObject()->layer;
+    if (layer == Layer::IgnoreRaycast || layer < 0 || layer > 31) return false;
+    return (mask >> layer) & 1u;
+  }
+
+  btTransform worldPose(const ColliderRec* r) const {
+    if (r->body) return r->body->rb->getWorldTransform() * r->local;
+    if (r->obj && r->inWorld) return r->obj->getWorldTransform();
+    return poseOf(r->c->transform()) * r->offset;
+  }
+
+  static bool convex(const ColliderRec* r) { return r->shape && r->shape->isConvex(); }
+
+  // Distance from p to the collider's surface; negative inside. Convex shapes only.
+  float signedDistance(const ColliderRec* r, const btVector3& p, const btTransform& pose, btVector3* closest) const {
+    btGjkEpaSolver2::sResults res;
+    float d = btGjkEpaSolver2::SignedDistance(p, 0, static_cast<const btConvexShape*>(r->shape.get()), pose, res);
+    if (closest) *closest = res.witnesses[0];
+    return d;
+  }
+
+  float rayLength(const btVector3& from, float maxDistance) {
+    btVector3 mn, mx;
+    broadphase.getBroadphaseAabb(mn, mx);
+    float far = 0;
+    for (int i = 0; i < 8; ++i) {
+      btVector3 corner((i & 1) ? mx.x() : mn.x(), (i & 2) ? mx.y() : mn.y(), (i & 4) ? mx.z() : mn.z());
+      far = std::max(far, (corner - from).length());
+    }
+    return std::min(maxDistance, far + 1.0f);
+  }
+
+  std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask) {
+    std::vector<RaycastHit> out;
+    sync();
+    float len = magnitude(dir);
+    if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return out;
+    Vec3 d = dir / len;
+    btVector3 from = bt(origin);
+    float length = rayLength(from, maxDistance);
+    btVector3 to = from + bt(d) * length;
+
+    struct Cb : btCollisionWorld::RayResultCallback {
+      const PhysicsImpl* self;
+      std::vector<RawHit> hits;
+      bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
+      btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRec* rec = self->recOf(r.m_collisionObject, index);
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (rec) hits.push_back({rec, float(r.m_hitFraction), n, btVector3()});
+        return m_closestHitFraction;  // keep going: every hit is wanted
+      }
+    } cb;
+    cb.self = this;
+    world.rayTest(from, to, cb);
+
+    std::vector<RawHit> best;
+    for (const RawHit& h : cb.hits) {
+      if (!passes(h.rec, mask)) continue;
+      auto it = std::find_if(best.begin(), best.end(), [&](const RawHit& b) { return b.rec == h.rec; });
+      if (it != best.end()) {
+        if (h.fraction < it->fraction) *it = h;
+        continue;
+      }
+      if (convex(h.rec) && signedDistance(h.rec, from, worldPose(h.rec), nullptr) < -1e-5f) continue;
+      best.push_back(h);
+    }
+    std::sort(best.begin(), best.end(), [](const RawHit& a, const RawHit& b) {
+      return a.fraction != b.fraction ? a.fraction < b.fraction : a.rec->serial < b.rec->serial;
+    });
+    for (const RawHit& h : best) {
+      RaycastHit hit;
+      hit.distance = h.fraction * length;
+      if (hit.distance > maxDistance) continue;
+      hit.point = origin + d * hit.distance;
+      hit.normal = normalizedOrZero(gl(h.normal));
+      hit.collider = h.rec->c;
+      out.push_back(hit);
+    }
+    return out;
+  }
+
+  bool sweep(const Vec3& origin, float radius, const Vec3& dir, RaycastHit& hit, float maxDistance, uint32_t mask) {
+    sync();
+    float len = magnitude(dir);
+    if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return false;
+    if (!(radius > 0) || !std::isfinite(radius)) {
+      auto hits = ray(origin, dir, maxDistance, mask);
+      if (hits.empty()) return false;
+      hit = hits.front();
+      return true;
+    }
+    Vec3 d = dir / len;
+    btVector3 from = bt(origin);
+    float length = rayLength(from, maxDistance);
+    btVector3 to = from + bt(d) * length;
+    btSphereShape sphere(radius);
+
+    struct Cb : btCollisionWorld::ConvexResultCallback {
+      const PhysicsImpl* self;
+      std::vector<RawHit> hits;
+      bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
+      btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderRec* rec = self->recOf(r.m_hitCollisionObject, index);
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (rec) hits.push_back({rec, float(r.m_hitFraction), n, r.m_hitPointLocal});
+        return m_closestHitFraction;
+      }
+    } cb;
+    cb.self = this;
+    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+    world.convexSweepTest(&sphere, a, b, cb, 0);
+
+    const RawHit* best = nullptr;
+    std::vector<const ColliderRec*> inside;
+    for (const RawHit& h : cb.hits) {
+      if (!passes(h.rec, mask)) continue;
+      if (convex(h.rec)) {
+        if (std::find(inside.begin(), inside.end(), h.rec) != inside.end()) continue;
+        if (signedDistance(h.rec, from, worldPose(h.rec), nullptr) < radius - 1e-5f) {
+          inside.push_back(h.rec);
+          continue;
+        }
+      } else if (h.fraction * length < 1e-5f) {
+        continue;  // a triangle it starts on
+      }
+      if (!best || h.fraction < best->fraction || (h.fraction == best->fraction && h.rec->serial < best->rec->serial))
+        best = &h;
+    }
+    if (!best || best->fraction * length > maxDistance) return false;
+    hit = RaycastHit{};
+    hit.distance = best->fraction * length;
+    hit.point = gl(best->point);
+    hit.normal = normalizedOrZero(gl(best->normal));
+    hit.collider = best->rec->c;
+    return true;
+  }
+
+  std::vector<Collider*> overlap(const Vec3& center, float radius, uint32_t mask) {
+    std::vector<Collider*> out;
+    sync();
+    if (!finite(center) || !std::isfinite(radius) || radius < 0 || colliders.empty()) return out;
+    btSphereShape sphere(std::max(radius, 1e-5f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+
+    struct Cb : btCollisionWorld::ContactResultCallback {
+      const PhysicsImpl* self;
+      const btCollisionObject* probe;
+      std::vector<ColliderRec*> found;
+      bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                               const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > kTouch) return 0;
+        bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObject* o = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+        int index = firstIsProbe ? i1 : i0;
+        if (ColliderRec* r = self->recOf(o, index)) found.push_back(r);
+        return 0;
+      }
+    } cb;
+    cb.self = this;
+    cb.probe = &probe;
+    world.contactTest(&probe, cb);
+    std::sort(cb.found.begin(), cb.found.end(), [](ColliderRec* a, ColliderRec* b) { return a->serial < b->serial; });
+    cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
+    for (ColliderRec* r : cb.found)
+      if (passes(r, mask)) out.push_back(r->c);
+    return out;
+  }
+
+  ~PhysicsImpl() {
+    for (auto& r : colliders) {
+      if (r->inWorld) world.removeCollisionObject(r->obj.get());
+      r->inWorld = false;
+      r->c->impl = nullptr;
+    }
+    for (auto& b : bodies) {
+      if (b->inWorld) world.removeRigidBody(b->rb.get());
+      b->inWorld = false;
+      b->b->impl = nullptr;
+    }
+  }
+};
+
+// ---- Collider ----
+
+Collider::Collider(ColliderDef def) : def_(std::move(def)) { pendingColliders().push_back(this); }
+
+Collider::~Collider() {
+  if (auto* r = static_cast<ColliderRec*>(impl))
+    r->owner->impl().forget(r);
+  else
+    dropPending(pendingColliders(), this);
+}
+
+void Collider::setTrigger(bool t) {
+  if (def_.isTrigger == t) return;
+  def_.isTrigger = t;
+  if (auto* r = static_cast<ColliderRec*>(impl)) {
+    r->shapeDirty = true;
+    r->attachDirty = true;
+  }
+}
+
+void Collider::setDef(const ColliderDef& d) {
+  def_ = d;
+  if (auto* r = static_cast<ColliderRec*>(impl)) {
+    r->shapeDirty = true;
+    r->attachDirty = true;
+  }
+}
+
+void Collider::onEnabledChanged() {
+  // The next step or query takes it out of (or back into) the world.
+  if (auto* r = static_cast<ColliderRec*>(impl)) r->attachDirty = true;
+}
+
+RigidBody* Collider::attachedRigidBody() const {
+  GameObject* go = gameObject();
+  return go ? go->getComponentInParent<RigidBody>() : nullptr;
+}
+
+namespace {
+// A shape for the collider as its transform is now: the registered one when it is
+// current, else one made for the occasion.
+struct ShapeView {
+  const ColliderRec* rec = nullptr;
+  std::unique_ptr<ColliderRec> temp;
+  btTransform pose;
+};
+ShapeView viewOf(const Collider& c) {
+  ShapeView v;
+  auto* r = static_cast<ColliderRec*>(c.impl);
+  if (r && r->shape && !r->shapeDirty && !PhysicsImpl::scaleChanged(r)) {
+    v.rec = r;
+  } else {
+    v.temp = std::make_unique<ColliderRec>();
+    v.temp->c = const_cast<Collider*>(&c);
+    PhysicsImpl::buildShape(v.temp.get());
+    v.rec = v.temp.get();
+  }
+  v.pose = poseOf(c.transform()) * v.rec->offset;
+  return v;
+}
+}  // namespace
+
+void Collider::bounds(Vec3& min, Vec3& max) const {
+  if (!gameObject()) {
+    min = max = def_.center;
+    return;
+  }
+  ShapeView v = viewOf(*this);
+  btVector3 mn, mx;
+  v.rec->shape->getAabb(v.pose, mn, mx);
+  if (v.rec->shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) mn = mx = v.pose.getOrigin();
+  min = gl(mn);
+  max = gl(mx);
+}
+
+Vec3 Collider::closestPoint(const Vec3& p) const {
+  if (!gameObject() || !finite(p)) return p;
+  ShapeView v = viewOf(*this);
+  if (!v.rec->shape->isConvex()) return p;
+  btGjkEpaSolver2::sResults res;
+  float d = btGjkEpaSolver2::SignedDistance(bt(p), 0, static_cast<const btConvexShape*>(v.rec->shape.get()), v.pose, res);
+  if (!(d > 0) || d == SIMD_INFINITY) return p;
+  return gl(res.witnesses[0]);
+}
+
+// ---- RigidBody ----
+
+RigidBody::RigidBody(RigidBodyDef def) : def_(def) { pendingBodies().push_back(this); }
+
+RigidBody::~RigidBody() {
+  if (auto* r = static_cast<BodyRec*>(impl))
+    r->owner->impl().forget(r);
+  else
+    dropPending(pendingBodies(), this);
+}
+
+namespace {
+BodyRec* recOf(const RigidBody* b) { return static_cast<BodyRec*>(b->impl); }
+}  // namespace
+
+void RigidBody::setMass(float m) {
+  if (!(m > 0) || !std::isfinite(m)) {
+    Log::warning("physics: mass must be positive; keeping " + std::to_string(def_.mass));
+    return;
+  }
+  def_.mass = m;
+  if (auto* r = recOf(this)) r->configDirty = true;
+}
+
+void RigidBody::setUseGravity(bool g) { def_.useGravity = g; }
+
+void RigidBody::setKinematic(bool k) {
+  if (def_.isKinematic == k) return;
+  def_.isKinematic = k;
+  if (auto* r = recOf(this)) r->configDirty = true;
+}
+
+void RigidBody::setFreezeRotation(bool f) {
+  if (def_.freezeRotation == f) return;
+  def_.freezeRotation = f;
+  if (f) setAngularVelocity(Vec3(0));
+  if (auto* r = recOf(this)) r->configDirty = true;
+}
+
+Vec3 RigidBody::velocity() const {
+  auto* r = recOf(this);
+  return r ? gl(r->rb->getLinearVelocity()) : vel_;
+}
+
+void RigidBody::setVelocity(const Vec3& v) {
+  if (!finite(v)) return;
+  vel_ = v;
+  if (auto* r = recOf(this)) r->rb->setLinearVelocity(bt(v));
+}
+
+Vec3 RigidBody::angularVelocity() const {
+  auto* r = recOf(this);
+  return r ? gl(r->rb->getAngularVelocity()) : angVel_;
+}
+
+void RigidBody::setAngularVelocity(const Vec3& w) {
+  if (!finite(w)) return;
+  angVel_ = def_.freezeRotation ? Vec3(0) : w;
+  if (auto* r = recOf(this)) r->rb->setAngularVelocity(bt(angVel_));
+}
+
+void RigidBody::addForce(const Vec3& f, ForceMode mode) {
+  if (!finite(f)) return;
+  switch (mode) {
+    case ForceMode::Force: force_ += f; break;
+    case ForceMode::Acceleration: force_ += f * def_.mass; break;
+    case ForceMode::Impulse: impulse_ += f / def_.mass; break;
+    case ForceMode::VelocityChange: impulse_ += f; break;
+  }
+}
+
+void RigidBody::addTorque(const Vec3& t, ForceMode mode) {
+  if (!finite(t)) return;
+  switch (mode) {
+    case ForceMode::Force: torque_ += t; break;
+    case ForceMode::Acceleration: angDv_ += t * (World::exists() ? Time::fixedDeltaTime() : 0.02f); break;
+    case ForceMode::Impulse: angImpulse_ += t; break;
+    case ForceMode::VelocityChange: angDv_ += t; break;
+  }
+}
+
+void RigidBody::movePosition(const Vec3& p) {
+  if (!finite(p) || !gameObject()) return;
+  transform().setPosition(p);
+  if (auto* r = recOf(this); r && r->inWorld) {
+    btTransform tr = r->rb->getWorldTransform();
+    tr.setOrigin(bt(p));
+    r->rb->setWorldTransform(tr);
+    // A kinematic body keeps its last stepped pose as the interpolation pose: Bullet
+    // derives its velocity from the move, so it pushes what it meets.
+    if (!isKinematic()) r->rb->setInterpolationWorldTransform(tr);
+    r->owner->impl().world.updateSingleAabb(r->rb.get());
+    syncedVersion = transform().version();
+  }
+}
+
+void RigidBody::moveRotation(const Quat& q) {
+  if (!gameObject()) return;
+  transform().setRotation(q);
+  if (auto* r = recOf(this); r && r->inWorld) {
+    btTransform tr = r->rb->getWorldTransform();
+    tr.setRotation(bt(glm::normalize(q)));
+    r->rb->setWorldTransform(tr);
+    // A kinematic body keeps its last stepped pose as the interpolation pose: Bullet
+    // derives its velocity from the move, so it pushes what it meets.
+    if (!isKinematic()) r->rb->setInterpolationWorldTransform(tr);
+    r->owner->impl().world.updateSingleAabb(r->rb.get());
+    syncedVersion = transform().version();
+  }
+}
+
+void RigidBody::onEnabledChanged() {
+  if (auto* r = recOf(this)) r->configDirty = true;
+}
+
+// ---- RaycastHit ----
+
+const std::string& RaycastHit::tag() const {
+  static const std::string none;
+  GameObject* go = gameObject();
+  return go ? go->tag : none;
+}
+
+// ---- Physics ----
+
+Physics::Physics() : impl_(std::make_unique<PhysicsImpl>(this)) {}
+Physics::~Physics() = default;
+
+Physics& Physics::get() { return World::current().physics(); }
+
+void Physics::setGravity(const Vec3& g) {
+  if (finite(g)) gravity_ = g;
+}
+
+bool Physics::raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
+  auto hits = impl_->ray(origin, dir, maxDistance, layerMask);
+  if (hits.empty()) return false;
+  hit = hits.front();
+  return true;
+}
+
+bool Physics::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t layerMask) {
+  RaycastHit h;
+  return raycast(origin, dir, h, maxDistance, layerMask);
+}
+
+std::vector<RaycastHit> Physics::raycastAll(const Vec3& origin, const Vec3& dir, float maxDistance,
+                                            uint32_t layerMask) {
+  return impl_->ray(origin, dir, maxDistance, layerMask);
+}
+
+bool Physics::sphereCast(const Vec3& origin, float radius, const Vec3& dir, RaycastHit& hit, float maxDistance,
+                         uint32_t layerMask) {
+  return impl_->sweep(origin, radius, dir, hit, maxDistance, layerMask);
+}
+
+std::vector<Collider*> Physics::overlapSphere(const Vec3& center, float radius, uint32_t layerMask) {
+  return impl_->overlap(center, radius, layerMask);
+}
+
+void Physics::step(float dt) {
+  PhysicsImpl& I = *impl_;
+  if (!(dt > 0) || !std::isfinite(dt)) return;
+  I.lastDt = dt;
+  I.sync();
+  I.applyForces(dt);
+  I.world.stepSimulation(dt, 0, dt);
+  I.sleepAll();
+  I.writeBack();
+  // Children of bodies (triggers riding along) follow before contacts are read.
+  I.sync();
+  I.world.performDiscreteCollisionDetection();
+  I.sleepAll();
+  I.collectPairs();
+}
+
+void Physics::reportTriggers() {
+  PhysicsImpl& I = *impl_;
+  std::vector<PhysicsImpl::Event> evs;
+  evs.swap(I.events);
+  for (const auto& e : evs) I.deliver(e);
+}
+
+void Physics::syncTransforms() { impl_->sync(); }
+
+void Physics::add(Collider* c) {
+  if (!c || c->impl || !c->gameObject()) return;
+  dropPending(pendingColliders(), c);
+  impl_->adopt(c);
+}
+
+void Physics::remove(Collider* c) {
+  auto* r = c ? static_cast<ColliderRec*>(c->impl) : nullptr;
+  if (r && r->owner == this) impl_->forget(r);
+}
+
+void Physics::add(RigidBody* b) {
+  if (!b || b->impl || !b->gameObject()) return;
+  dropPending(pendingBodies(), b);
+  impl_->adopt(b);
+}
+
+void Physics::remove(RigidBody* b) {
+  auto* r = b ? static_cast<BodyRec*>(b->impl) : nullptr;
+  if (r && r->owner == this) impl_->forget(r);
+}
+
+}  // namespace eng
