@@ -14,9 +14,10 @@ namespace eng {
 namespace {
 
 // Widgets alive now, so the pointer state never follows a removed widget.
+// Never destroyed: widgets held in other statics may go after it at exit.
 std::unordered_set<const Widget*>& liveWidgets() {
-  static std::unordered_set<const Widget*> s;
-  return s;
+  static auto* s = new std::unordered_set<const Widget*>;
+  return *s;
 }
 
 struct Frame {
