@@ -1,0 +1,279 @@
+#ifdef JIB_HAVE_RENDER
+#include "app/desktop.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "app/desktop_shell.h"
+#include "engine/audio.h"
+#include "engine/files.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "render/ScreenCapture.h"
+
+namespace app {
+
+// ---------------------------------------------------------------- VirtualSticks
+
+namespace {
+bool gSticksVisible = false;
+std::function<bool()> gSticksRule;
+}  // namespace
+
+namespace VirtualSticks {
+void setVisible(bool on) { gSticksVisible = on; }
+bool visible() { return gSticksRule ? gSticksRule() : gSticksVisible; }
+void setVisibleWhen(std::function<bool()> rule) { gSticksRule = std::move(rule); }
+}  // namespace VirtualSticks
+
+// ---------------------------------------------------------------- DesktopShell
+
+DesktopShell::DesktopShell() = default;
+DesktopShell::~DesktopShell() { close(); }
+
+bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches only
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    eng::Log::error(std::string("desktop: SDL video could not start: ") + SDL_GetError());
+    return false;
+  }
+  sdlVideo_ = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth buffer
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Jibpark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(64, opt.width),
+                             std::max(64, opt.height), flags);
+  if (!window_) {
+    eng::Log::error(std::string("desktop: no window: ") + SDL_GetError());
+    return false;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    eng::Log::error(std::string("desktop: no OpenGL 3.3 core context: ") + SDL_GetError());
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  if (vsync) {
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive when offered
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  eng::Log::info(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+  eng::App::setHeadless(false);
+  updateSize();
+  world_ = std::make_unique<eng::World>();
+  eng::installStandardSystems(*world_);
+
+  auto& ts = render::textSystem();
+  ts.init();
+  ts.installMeasurer();
+  if (!renderer_.init(&textures_, &text_) || !ui_.init(&textures_, &text_)) {
+    eng::Log::error("desktop: the renderer could not start");
+    return false;
+  }
+  devices_.open();
+  if (sound && audio_.open()) {
+    eng::Audio::setBackend(&audio_);
+    audioOn_ = true;
+  }
+  world_->onDraw = [this]() { draw(); };
+
+  registerDesktopTestScene();
+  if (opt.startGame) {
+    opt.startGame();
+  } else {
+    eng::Scenes::load(0);
+    eng::Scenes::applyPending();
+  }
+  return true;
+}
+
+void DesktopShell::close() {
+  if (!sdlVideo_) return;
+  eng::Prefs::flush();
+  if (audioOn_) {
+    eng::Audio::setBackend(nullptr);
+    audio_.close();
+    audioOn_ = false;
+  }
+  devices_.close();
+  if (gl_) {
+    ui_.shutdown();
+    renderer_.shutdown();
+    text_.clear();
+    textures_.clear();
+  }
+  if (world_) world_->onDraw = nullptr;
+  world_.reset();
+  render::textSystem().shutdown();
+  if (SDL_IsTextInputActive()) SDL_StopTextInput();
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) SDL_DestroyWindow(window_);
+  gl_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+  sdlVideo_ = false;
+}
+
+void DesktopShell::updateSize() {
+  SDL_GL_GetDrawableSize(window_, &fbW_, &fbH_);
+  SDL_GetWindowSize(window_, &winW_, &winH_);
+  fbW_ = std::max(1, fbW_);
+  fbH_ = std::max(1, fbH_);
+  winW_ = std::max(1, winW_);
+  winH_ = std::max(1, winH_);
+  eng::App::setScreenSize(fbW_, fbH_);
+}
+
+void DesktopShell::updateTextInput() {
+  eng::Widget* w = eng::UI::focusedInput();
+  if (w && w->visibleInHierarchy()) {
+    if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+    // The IME shows its candidates next to the field.
+    render::UiView v = render::UiView::fit(fbW_, fbH_);
+    float ppp = float(fbW_) / float(winW_);
+    eng::Vec2 tl = v.toPixels(w->worldTopLeft()) / ppp;
+    eng::Vec2 sz = w->worldSize() * v.scale / ppp;
+    SDL_Rect r{int(tl.x), int(tl.y), int(sz.x), int(sz.y)};
+    SDL_SetTextInputRect(&r);
+  } else if (SDL_IsTextInputActive()) {
+    SDL_StopTextInput();
+  }
+}
+
+bool DesktopShell::pumpEvents() {
+  eng::Input::beginFrame();
+  f12_ = false;
+  const render::UiView view = render::UiView::fit(fbW_, fbH_);
+  const float ppp = float(fbW_) / float(winW_);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) updateSize();
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) {
+          bool fs = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          updateSize();
+        }
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) f12_ = true;
+        break;
+      default:
+        break;
+    }
+    devices_.handle(e, view, ppp);
+  }
+  devices_.apply(VirtualSticks::visible());
+  updateTextInput();
+  return !quit_;
+}
+
+void DesktopShell::draw() {
+  renderer_.drawScene(fbW_, fbH_, eng::Time::deltaTime());
+  ui_.draw(render::UiView::fit(fbW_, fbH_), devices_.look(VirtualSticks::visible()));
+  text_.endFrame();
+  drawn_ = true;
+}
+
+void DesktopShell::runFrame(float dt) {
+  drawn_ = false;
+  world_->frame(dt);
+  if (!drawn_) draw();  // a World without the draw hook still gets its picture
+  render::serveCaptureRequests(fbW_, fbH_);
+}
+
+bool DesktopShell::screenshot(const std::string& path) { return render::saveScreenshot(path, fbW_, fbH_); }
+
+void DesktopShell::present() { SDL_GL_SwapWindow(window_); }
+
+// ---------------------------------------------------------------- runDesktop
+
+namespace {
+std::string stampedName() {
+  std::time_t t = std::time(nullptr);
+  char buf[64];
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  std::strftime(buf, sizeof buf, "screenshot-%Y%m%d-%H%M%S.png", &tm);
+  return buf;
+}
+}  // namespace
+
+int runDesktop(const DesktopOptions& opt) {
+  const bool timed = opt.benchFrames > 0;
+  const bool shot = !opt.screenshotPath.empty() && opt.screenshotFrame > 0;
+  DesktopShell shell;
+  if (!shell.open(opt, !(timed || shot))) {
+    shell.close();
+    return 1;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  std::vector<double> times;
+  int frame = 0, code = 0;
+  const int warmup = 10;
+  while (shell.pumpEvents()) {
+    ++frame;
+    auto t0 = Clock::now();
+    float dt = std::chrono::duration<float>(t0 - last).count();
+    last = t0;
+    // Timed and screenshot runs step a steady 60 Hz so their pictures do not depend on speed.
+    if (timed || shot) dt = 1.f / 60.f;
+    dt = std::clamp(dt, 0.f, 0.1f);
+    shell.runFrame(dt);
+    if (shell.screenshotRequested()) shell.screenshot(eng::Files::dataPath(stampedName()));
+    bool done = false;
+    if (shot && frame >= opt.screenshotFrame) {
+      if (!shell.screenshot(opt.screenshotPath)) code = 1;
+      done = true;
+    }
+    shell.present();
+    if (timed) {
+      glFinish();
+      if (frame > warmup) times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      if (int(times.size()) >= opt.benchFrames) done = true;
+    }
+    if (eng::App::quitRequested()) done = true;
+    if (done) break;
+  }
+  if (timed && !times.empty()) {
+    std::vector<double> s = times;
+    std::sort(s.begin(), s.end());
+    double med = s[s.size() / 2];
+    const auto& st = shell.stats();
+    std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.1f fps), p90 %.2f ms; "
+                "%d mesh renderers, %d drawn, %d culled, %d shadow draws\n",
+                s.size(), shell.fbWidth(), shell.fbHeight(), med, 1000.0 / med, s[s.size() * 9 / 10], st.objects,
+                st.drawn, st.culled, st.shadowDraws);
+    std::fflush(stdout);
+  }
+  shell.close();
+  return code;
+}
+
+}  // namespace app
+#endif  // JIB_HAVE_RENDER

@@ -1,0 +1,963 @@
+#include "render/Renderer.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtc/matrix_access.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/world.h"
+#include "render/GlUtil.h"
+
+namespace render {
+
+using eng::Mat4;
+using eng::Vec3;
+using eng::Vec4;
+
+// ===================================================================== shaders
+
+namespace {
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLightPos;
+out vec3 vWorld;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv;
+  vColor = aColor;
+  vLightPos = uLightVP * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLightPos;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform int uHasTex;
+uniform int uShadows;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uGlow;        // what this surface puts into the glow buffer
+uniform vec3 uLightDir;    // the way the light travels
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec4 uTint;        // rgb, a = how much
+uniform float uAlpha;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;         // start, end (metres)
+uniform float uShadowTexel;
+layout(location = 0) out vec4 outColor;
+layout(location = 1) out vec4 outGlow;
+void main() {
+  vec4 base = uColor * vColor;
+  if (uHasTex != 0) base *= texture(uTex, vUv);
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  float lit = 1.0;
+  if (uShadows != 0 && ndl > 0.0) {
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
+      float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - ndl));
+      float s = 0.0;
+      s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+      s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, p.z - bias));
+      s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, p.z - bias));
+      s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, p.z - bias));
+      lit = s * 0.25;
+    }
+  }
+  vec3 c = base.rgb * (uAmbient + uLightColor * ndl * lit) + uEmission;
+  float d = distance(vWorld, uCamPos);
+  c = mix(c, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 0.85));
+  c = mix(c, uTint.rgb, uTint.a);
+  outColor = vec4(c, base.a * uAlpha);
+  outGlow = vec4(uGlow, 1.0);
+}
+)";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
+)";
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* kFxVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() { vUv = aUv; vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+const char* kFxFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform float uGlow;
+layout(location = 0) out vec4 outColor;
+layout(location = 1) out vec4 outGlow;
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  if (c.a < 0.004) discard;
+  outColor = c;
+  outGlow = vec4(c.rgb * uGlow, c.a);
+}
+)";
+
+const char* kQuadVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kBlurFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec2 uStep;
+out vec4 outColor;
+void main() {
+  const float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+  vec3 c = texture(uTex, vUv).rgb * w[0];
+  for (int i = 1; i < 5; ++i) {
+    c += texture(uTex, vUv + uStep * float(i)).rgb * w[i];
+    c += texture(uTex, vUv - uStep * float(i)).rgb * w[i];
+  }
+  outColor = vec4(c, 1.0);
+}
+)";
+const char* kCompFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uGlow;
+uniform float uStrength;
+out vec4 outColor;
+void main() {
+  vec3 c = texture(uScene, vUv).rgb + texture(uGlow, vUv).rgb * uStrength;
+  outColor = vec4(min(c, vec3(1.0)), 1.0);
+}
+)";
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+using Frustum = std::array<Plane, 6>;
+
+Frustum frustumOf(const Mat4& m) {
+  Frustum f;
+  Vec4 r0 = glm::row(m, 0), r1 = glm::row(m, 1), r2 = glm::row(m, 2), r3 = glm::row(m, 3);
+  Vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (int i = 0; i < 6; ++i) {
+    float len = glm::length(Vec3(p[i]));
+    if (len <= 0) len = 1;
+    f[size_t(i)] = {Vec3(p[i]) / len, p[i].w / len};
+  }
+  return f;
+}
+
+bool boxVisible(const Frustum& f, const Vec3& mn, const Vec3& mx) {
+  for (const auto& p : f) {
+    Vec3 v{p.n.x >= 0 ? mx.x : mn.x, p.n.y >= 0 ? mx.y : mn.y, p.n.z >= 0 ? mx.z : mn.z};
+    if (glm::dot(p.n, v) + p.d < 0) return false;
+  }
+  return true;
+}
+
+void worldBox(const Mat4& m, const Vec3& lmn, const Vec3& lmx, Vec3& mn, Vec3& mx) {
+  // Arvo's method: transform the centre, grow by the absolute matrix times the extent.
+  Vec3 c = (lmn + lmx) * 0.5f, e = (lmx - lmn) * 0.5f;
+  Vec3 wc = Vec3(m * Vec4(c, 1));
+  Vec3 we{0};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) we[i] += std::abs(m[j][i]) * e[j];
+  mn = wc - we;
+  mx = wc + we;
+}
+
+GLuint makeTex(GLenum internal, int w, int h, GLenum format, GLenum type, GLenum filter) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, format, type, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(filter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(filter));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+GLuint makeDisc(int size) {
+  std::vector<uint8_t> px(size_t(size) * size_t(size) * 4, 255);
+  float c = (size - 1) * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float d = std::hypot(x - c, y - c) / (size * 0.5f);
+      float a = std::clamp(1.f - d, 0.f, 1.f);
+      px[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] = uint8_t(std::sqrt(a) * 255);
+    }
+  GLuint t = makeTex(GL_RGBA8, size, size, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  return t;
+}
+
+
+Vec3 rgb(const eng::Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+// ===================================================================== mesh upload
+
+struct Renderer::GpuMesh {
+  std::weak_ptr<eng::Mesh> owner;
+  uint64_t version = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  struct Range {
+    GLsizei first = 0, count = 0;
+  };
+  std::vector<Range> ranges;  // one per sub-mesh
+  Vec3 bmin{0}, bmax{0};
+  float winding = 1;   // +1: the triangles' cross products point along the normals
+  bool valid = false;
+  void release() {
+    if (ebo) glDeleteBuffers(1, &ebo);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    vao = vbo = ebo = 0;
+    valid = false;
+  }
+};
+
+struct Renderer::Item {
+  GpuMesh* gpu = nullptr;
+  const eng::MeshRenderer* mr = nullptr;
+  Mat4 model{1};
+  glm::mat3 normalMat{1};
+  float winding = 1;
+  bool glowLayer = false;
+  bool fxLayer = false;
+  float dist = 0;
+};
+
+struct Renderer::Particles {
+  struct P {
+    Vec3 pos, vel;
+    float age, life, size;
+  };
+  std::vector<P> ps;
+  float pending = 0;
+  uint64_t seen = 0;
+};
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+Renderer::GpuMesh* Renderer::upload(const std::shared_ptr<eng::Mesh>& mesh) {
+  if (!mesh) return nullptr;
+  auto it = meshes_.find(mesh.get());
+  if (it != meshes_.end() && it->second->owner.expired()) {
+    it->second->release();
+    meshes_.erase(it);
+    it = meshes_.end();
+  }
+  if (it == meshes_.end()) {
+    auto g = std::make_unique<GpuMesh>();
+    g->owner = mesh;
+    it = meshes_.emplace(mesh.get(), std::move(g)).first;
+  }
+  GpuMesh& g = *it->second;
+  mesh->gpu = &g;
+  if (g.version == mesh->version) return g.valid ? &g : nullptr;
+  g.version = mesh->version;
+  g.release();
+
+  const auto& pos = mesh->positions;
+  const size_t n = pos.size();
+  std::vector<uint32_t> idx;
+  g.ranges.clear();
+  for (const auto& sm : mesh->subMeshes) {
+    GpuMesh::Range r{GLsizei(idx.size()), 0};
+    for (size_t i = 0; i + 2 < sm.indices.size(); i += 3) {
+      uint32_t a = sm.indices[i], b = sm.indices[i + 1], c = sm.indices[i + 2];
+      if (a >= n || b >= n || c >= n) {
+        eng::Log::warning("render: mesh " + mesh->name + " has indices past its vertices, not drawn");
+        return nullptr;
+      }
+      idx.insert(idx.end(), {a, b, c});
+    }
+    r.count = GLsizei(idx.size()) - r.first;
+    g.ranges.push_back(r);
+  }
+  if (n == 0 || idx.empty()) return nullptr;
+
+  // Normals: the mesh's own, else smooth ones from the faces.
+  std::vector<Vec3> normals = mesh->normals;
+  bool own = normals.size() == n;
+  if (!own) {
+    normals.assign(n, Vec3(0));
+    for (size_t i = 0; i < idx.size(); i += 3) {
+      Vec3 f = glm::cross(pos[idx[i + 1]] - pos[idx[i]], pos[idx[i + 2]] - pos[idx[i]]);
+      for (int k = 0; k < 3; ++k) normals[idx[i + size_t(k)]] += f;
+    }
+    for (auto& v : normals) v = glm::length(v) > 0 ? glm::normalize(v) : eng::kUp;
+  }
+  // Which way do the triangles wind? Content may use either order; the normals tell.
+  double agree = 0;
+  if (own) {
+    for (size_t i = 0; i < idx.size(); i += 3) {
+      Vec3 f = glm::cross(pos[idx[i + 1]] - pos[idx[i]], pos[idx[i + 2]] - pos[idx[i]]);
+      Vec3 nn = normals[idx[i]] + normals[idx[i + 1]] + normals[idx[i + 2]];
+      agree += glm::dot(f, nn) >= 0 ? 1 : -1;
+    }
+  }
+  g.winding = agree >= 0 ? 1.f : -1.f;
+
+  std::vector<float> v;
+  v.reserve(n * 12);
+  g.bmin = Vec3(1e30f);
+  g.bmax = Vec3(-1e30f);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec3& p = pos[i];
+    g.bmin = glm::min(g.bmin, p);
+    g.bmax = glm::max(g.bmax, p);
+    eng::Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : eng::Vec2(0);
+    eng::Color c = i < mesh->colors.size() ? mesh->colors[i] : eng::Color{};
+    v.insert(v.end(), {p.x, p.y, p.z, normals[i].x, normals[i].y, normals[i].z, uv.x, uv.y, c.r, c.g, c.b, c.a});
+  }
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 12 * sizeof(float);
+  const int sizes[4] = {3, 3, 2, 4};
+  size_t off = 0;
+  for (int a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(GLuint(a));
+    glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off * sizeof(float)));
+    off += size_t(sizes[a]);
+  }
+  glBindVertexArray(0);
+  g.valid = true;
+  return &g;
+}
+
+void Renderer::sweep() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second->owner.expired()) {
+      it->second->release();
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = particles_.begin(); it != particles_.end();) {
+    if (frame_ - it->second->seen > 2) it = particles_.erase(it);
+    else ++it;
+  }
+  textures_->sweep();
+}
+
+// ===================================================================== setup
+
+bool Renderer::init(Textures* textures, TextCache* text) {
+  textures_ = textures;
+  text_ = text;
+  litProg_ = buildProgram("lit", kLitVs, kLitFs);
+  depthProg_ = buildProgram("depth", kDepthVs, kDepthFs);
+  fxProg_ = buildProgram("fx", kFxVs, kFxFs);
+  blurProg_ = buildProgram("blur", kQuadVs, kBlurFs);
+  compProg_ = buildProgram("composite", kQuadVs, kCompFs);
+  if (!litProg_ || !depthProg_ || !fxProg_ || !blurProg_ || !compProg_) return false;
+
+  glGenVertexArrays(1, &quadVao_);
+  glGenVertexArrays(1, &fxVao_);
+  glGenBuffers(1, &fxVbo_);
+  glBindVertexArray(fxVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+  const GLsizei stride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+
+  discTex_ = makeDisc(64);
+  whiteTex_ = makeTex(GL_RGBA8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+  shadowTex_ = makeTex(GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    eng::Log::error("render: shadow framebuffer incomplete");
+    return false;
+  }
+  checkGl("renderer init");
+  return true;
+}
+
+void Renderer::shutdown() {
+  for (auto& [m, g] : meshes_) {
+    if (auto mesh = g->owner.lock()) mesh->gpu = nullptr;
+    g->release();
+  }
+  meshes_.clear();
+  particles_.clear();
+  GLuint progs[5] = {litProg_, depthProg_, fxProg_, blurProg_, compProg_};
+  for (GLuint p : progs)
+    if (p) glDeleteProgram(p);
+  litProg_ = depthProg_ = fxProg_ = blurProg_ = compProg_ = 0;
+  GLuint fbos[5] = {sceneFbo_, shadowFbo_, glowFbo_[0], glowFbo_[1], halfFbo_};
+  glDeleteFramebuffers(5, fbos);
+  GLuint texs[9] = {sceneColor_, sceneGlow_, sceneDepth_, shadowTex_, glowTex_[0], glowTex_[1], halfTex_, discTex_, whiteTex_};
+  glDeleteTextures(9, texs);
+  sceneFbo_ = shadowFbo_ = glowFbo_[0] = glowFbo_[1] = halfFbo_ = 0;
+  sceneColor_ = sceneGlow_ = sceneDepth_ = shadowTex_ = glowTex_[0] = glowTex_[1] = halfTex_ = discTex_ = whiteTex_ = 0;
+  if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+  if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
+  if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
+  quadVao_ = fxVao_ = fxVbo_ = 0;
+  fbW_ = fbH_ = 0;
+}
+
+void Renderer::ensureTargets(int w, int h) {
+  if (w == fbW_ && h == fbH_ && sceneFbo_) return;
+  if (sceneFbo_) {
+    GLuint fbos[4] = {sceneFbo_, glowFbo_[0], glowFbo_[1], halfFbo_};
+    glDeleteFramebuffers(4, fbos);
+    GLuint texs[6] = {sceneColor_, sceneGlow_, sceneDepth_, glowTex_[0], glowTex_[1], halfTex_};
+    glDeleteTextures(6, texs);
+  }
+  fbW_ = w;
+  fbH_ = h;
+  sceneColor_ = makeTex(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+  sceneGlow_ = makeTex(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+  sceneDepth_ = makeTex(GL_DEPTH_COMPONENT24, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, sceneGlow_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    eng::Log::error("render: scene framebuffer incomplete");
+  // Glow runs at a quarter of the size: a half-size step first keeps it from flickering.
+  int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
+  halfTex_ = makeTex(GL_RGBA8, hw, hh, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+  glGenFramebuffers(1, &halfFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, halfFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, halfTex_, 0);
+  glowW_ = std::max(1, w / 4);
+  glowH_ = std::max(1, h / 4);
+  for (int i = 0; i < 2; ++i) {
+    glowTex_[i] = makeTex(GL_RGBA8, glowW_, glowH_, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    glGenFramebuffers(1, &glowFbo_[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glowTex_[i], 0);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// ===================================================================== frame
+
+void Renderer::drawScene(int w, int h, float dt) {
+  ++frame_;
+  stats_ = {};
+  if (!litProg_ || w <= 0 || h <= 0) return;
+  ensureTargets(w, h);
+  if (frame_ % 120 == 0) sweep();
+
+  const bool glow = eng::RenderSettings::glow();
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+  glDrawBuffers(2, both);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  eng::Camera* cam = eng::World::exists() ? eng::Camera::main() : nullptr;
+  eng::Color bg = cam ? cam->background : eng::Color{0.2f, 0.2f, 0.22f, 1};
+  const GLfloat bgc[4] = {bg.r, bg.g, bg.b, 1}, zero[4] = {0, 0, 0, 0};
+  glClearBufferfv(GL_COLOR, 0, bgc);
+  glClearBufferfv(GL_COLOR, 1, zero);
+  glClear(GL_DEPTH_BUFFER_BIT);
+
+  if (cam) {
+    const float aspect = float(w) / float(h);
+    const Mat4 view = cam->view();
+    const Mat4 proj = cam->projection(aspect);
+    const Mat4 viewProj = proj * view;
+    const Vec3 camPos = cam->transform().position();
+    const Vec3 camFwd = cam->transform().forward();
+
+    // Which screen winding an outward face has: project a small triangle facing the camera.
+    {
+      Vec3 u = std::abs(camFwd.y) < 0.9f ? glm::normalize(glm::cross(camFwd, eng::kUp)) : eng::kRight;
+      Vec3 v = glm::cross(-camFwd, u);  // u x v = -forward: the face looks at the camera
+      Vec3 a = camPos + camFwd * (cam->nearClip + 1.f);
+      Vec4 pa = viewProj * Vec4(a, 1), pb = viewProj * Vec4(a + u * 0.1f, 1), pc = viewProj * Vec4(a + v * 0.1f, 1);
+      if (pa.w > 0 && pb.w > 0 && pc.w > 0) {
+        eng::Vec2 A(pa / pa.w), B(pb / pb.w), C(pc / pc.w);
+        float area = (B.x - A.x) * (C.y - A.y) - (B.y - A.y) * (C.x - A.x);
+        frontCcw_ = area > 0;
+      }
+    }
+
+    // Collect what is drawn.
+    const Frustum frustum = frustumOf(viewProj);
+    std::vector<Item> items;
+    items.reserve(512);
+    eng::Light* sun = nullptr;
+    eng::World::current().forEachObject([&](eng::GameObject* go) {
+      if (go->isDestroyed() || !go->activeInHierarchy()) return;
+      for (const auto& c : go->components()) {
+        eng::Component* comp = c.get();
+        if (!comp->enabled()) continue;
+        if (auto* mr = dynamic_cast<eng::MeshRenderer*>(comp)) {
+          if (!mr->visible || !mr->mesh) continue;
+          ++stats_.objects;
+          GpuMesh* g = upload(mr->mesh);
+          if (!g) continue;
+          Item it;
+          it.gpu = g;
+          it.mr = mr;
+          it.model = go->transform().localToWorld();
+          glm::mat3 m3(it.model);
+          float det = glm::determinant(m3);
+          if (std::abs(det) < 1e-12f) continue;  // squashed flat: nothing to see
+          it.normalMat = glm::inverseTranspose(m3);
+          it.winding = g->winding * (det < 0 ? -1.f : 1.f);
+          it.glowLayer = go->layer == eng::Layer::Glow;
+          it.fxLayer = go->layer == eng::Layer::TransparentFX;
+          items.push_back(it);
+        } else if (!sun) {
+          if (auto* l = dynamic_cast<eng::Light*>(comp)) sun = l;
+        }
+      }
+    });
+
+    // Sun and its shadow map.
+    Vec3 lightDir = glm::normalize(Vec3(0.35f, -1.f, 0.45f));
+    Vec3 lightColor{0.75f, 0.73f, 0.7f};
+    bool shadows = false;
+    Mat4 lightVP(1);
+    float shadowTexel = 1.f / float(shadowSize_);
+    if (sun) {
+      Vec3 f = sun->transform().forward();
+      if (glm::length(f) > 0) lightDir = glm::normalize(f);
+      lightColor = rgb(sun->color) * sun->intensity;
+      shadows = sun->shadows;
+    }
+    if (shadows) {
+      const float radius = 38.f;
+      Vec3 center = camPos + camFwd * (radius * 0.55f);
+      Vec3 up = std::abs(lightDir.y) > 0.99f ? eng::kForward : eng::kUp;
+      Mat4 lv = glm::lookAt(center - lightDir * 120.f, center, up);
+      // Snap the centre to whole texels so the shadow edges do not crawl as the camera moves.
+      float texel = 2 * radius / float(shadowSize_);
+      Vec4 lc = lv * Vec4(center, 1);
+      Vec3 shift{std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0};
+      lv = glm::translate(Mat4(1), shift) * lv;
+      Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 1.f, 260.f);
+      lightVP = lp * lv;
+      drawShadows(items, lightVP);
+      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+      glDrawBuffers(2, both);
+      glViewport(0, 0, w, h);
+    }
+
+    // Cull, then split into opaque, transparent and highlighted lists.
+    std::vector<Item*> opaque, transparent, highlighted;
+    for (auto& it : items) {
+      Vec3 mn, mx;
+      worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
+      if (!boxVisible(frustum, mn, mx)) {
+        ++stats_.culled;
+        continue;
+      }
+      ++stats_.drawn;
+      it.dist = glm::length((mn + mx) * 0.5f - camPos);
+      bool anyTransparent = false;
+      for (const auto& m : it.mr->materials)
+        if (m.transparent || m.color.a < 0.999f) anyTransparent = true;
+      if (it.mr->highlighted) highlighted.push_back(&it);
+      else if (it.fxLayer || anyTransparent) transparent.push_back(&it);
+      else opaque.push_back(&it);
+    }
+    // Front to back for the opaque pass (cheaper on a software rasteriser), back to front after.
+    std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) { return a->dist < b->dist; });
+    std::sort(transparent.begin(), transparent.end(), [](const Item* a, const Item* b) { return a->dist > b->dist; });
+
+    glUseProgram(litProg_);
+    setUniform(litProg_, "uViewProj", viewProj);
+    setUniform(litProg_, "uLightVP", lightVP);
+    setUniform(litProg_, "uLightDir", lightDir);
+    setUniform(litProg_, "uLightColor", lightColor);
+    setUniform(litProg_, "uAmbient", rgb(eng::RenderSettings::ambient()));
+    setUniform(litProg_, "uShadows", shadows ? 1 : 0);
+    setUniform(litProg_, "uShadowTexel", shadowTexel);
+    setUniform(litProg_, "uCamPos", camPos);
+    setUniform(litProg_, "uFogColor", rgb(bg));
+    setUniform(litProg_, "uFog", eng::Vec2(std::min(90.f, cam->farClip * 0.5f), std::min(320.f, cam->farClip)));
+    setUniform(litProg_, "uTex", 0);
+    setUniform(litProg_, "uShadow", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    drawItems(opaque, false);
+
+    const GLenum colorOnly[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
+    glDrawBuffers(2, colorOnly);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(transparent, true);
+    drawHighlighted(highlighted);
+    glDepthMask(GL_TRUE);
+    glDrawBuffers(2, both);
+
+    drawFx(dt, view, viewProj, camPos);
+  }
+
+  // To the window, with the glow added when it is on.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  if (glow && cam) {
+    drawGlow(w, h);
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  checkGl("drawScene");
+}
+
+// ===================================================================== shadow pass
+
+void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // thin parts (boards, rails) must cast from both sides
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  glUseProgram(depthProg_);
+  const Frustum lf = frustumOf(lightVP);
+  GLint loc = glGetUniformLocation(depthProg_, "uMVP");
+  for (const auto& it : items) {
+    if (!it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
+    Vec3 mn, mx;
+    worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
+    if (!boxVisible(lf, mn, mx)) continue;
+    Mat4 mvp = lightVP * it.model;
+    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
+    glBindVertexArray(it.gpu->vao);
+    for (const auto& r : it.gpu->ranges)
+      if (r.count > 0) glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * 4));
+    ++stats_.shadowDraws;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// ===================================================================== main pass
+
+void Renderer::drawItems(const std::vector<Item*>& items, bool transparentPass, const eng::Vec4* tint, float alpha) {
+  GLint locModel = glGetUniformLocation(litProg_, "uModel");
+  GLint locNormal = glGetUniformLocation(litProg_, "uNormalMat");
+  GLint locColor = glGetUniformLocation(litProg_, "uColor");
+  GLint locEm = glGetUniformLocation(litProg_, "uEmission");
+  GLint locGlow = glGetUniformLocation(litProg_, "uGlow");
+  GLint locHasTex = glGetUniformLocation(litProg_, "uHasTex");
+  GLint locTint = glGetUniformLocation(litProg_, "uTint");
+  GLint locAlpha = glGetUniformLocation(litProg_, "uAlpha");
+  const Vec4 baseTint = tint ? *tint : Vec4(0);
+  glUniform4f(locTint, baseTint.x, baseTint.y, baseTint.z, baseTint.w);
+  glUniform1f(locAlpha, alpha);
+  static const eng::Material kDefault;
+  for (Item* it : items) {
+    glUniformMatrix4fv(locModel, 1, GL_FALSE, glm::value_ptr(it->model));
+    glUniformMatrix3fv(locNormal, 1, GL_FALSE, glm::value_ptr(it->normalMat));
+    const bool outwardCcw = (it->winding > 0) == frontCcw_;
+    glFrontFace(outwardCcw ? GL_CCW : GL_CW);
+    if (it->fxLayer && !tint) {
+      glUniform4f(locTint, 0.35f, 0.85f, 1.f, 0.35f);
+      glUniform1f(locAlpha, 0.5f);
+    }
+    glBindVertexArray(it->gpu->vao);
+    const auto& mats = it->mr->materials;
+    for (size_t s = 0; s < it->gpu->ranges.size(); ++s) {
+      const auto& r = it->gpu->ranges[s];
+      if (r.count <= 0) continue;
+      const eng::Material& m = mats.empty() ? kDefault : mats[std::min(s, mats.size() - 1)];
+      GLuint tex = m.texture ? textures_->get(m.texture) : textures_->byPath(m.texturePath);
+      glUniform1i(locHasTex, tex ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
+      glUniform4f(locColor, m.color.r, m.color.g, m.color.b, m.color.a);
+      glUniform3f(locEm, m.emission.r, m.emission.g, m.emission.b);
+      Vec3 g{0};
+      if (it->glowLayer) {
+        g = rgb(m.emission);
+        if (g == Vec3(0)) g = rgb(m.color) * 0.8f;  // a glow object without emission glows in its colour
+      }
+      glUniform3f(locGlow, g.x, g.y, g.z);
+      // Transparent surfaces are seen from both sides.
+      if (transparentPass) glDisable(GL_CULL_FACE);
+      glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * 4));
+      if (transparentPass) glEnable(GL_CULL_FACE);
+    }
+    if (it->fxLayer && !tint) {
+      glUniform4f(locTint, baseTint.x, baseTint.y, baseTint.z, baseTint.w);
+      glUniform1f(locAlpha, alpha);
+    }
+  }
+  glBindVertexArray(0);
+}
+
+void Renderer::drawHighlighted(const std::vector<Item*>& items) {
+  if (items.empty()) return;
+  // The hidden part first, faint, so a selection behind a wall still shows through it.
+  const Vec4 tint(0.3f, 0.9f, 1.f, 0.75f), tintFront(0.3f, 0.9f, 1.f, 0.45f);
+  glDepthFunc(GL_GREATER);
+  drawItems(items, true, &tint, 0.22f);
+  glDepthFunc(GL_LEQUAL);
+  drawItems(items, true, &tintFront, 0.6f);
+  GLint locTint = glGetUniformLocation(litProg_, "uTint");
+  glUniform4f(locTint, 0, 0, 0, 0);
+  glUniform1f(glGetUniformLocation(litProg_, "uAlpha"), 1);
+}
+
+// ===================================================================== labels, lines, particles
+
+void Renderer::drawFx(float dt, const Mat4& view, const Mat4& viewProj, const Vec3& camPos) {
+  struct Batch {
+    GLint first;
+    GLsizei count;
+    GLuint tex;
+    bool additive;
+  };
+  std::vector<Batch> batches;
+  fxVerts_.clear();
+  auto vert = [&](const Vec3& p, float u, float v, const eng::Color& c) {
+    fxVerts_.insert(fxVerts_.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+  };
+  // A quad from its centre and half axes; uv v = 0 on the top edge.
+  auto quad = [&](const Vec3& c, const Vec3& hr, const Vec3& hu, const eng::Color& col) {
+    Vec3 tl = c - hr + hu, tr = c + hr + hu, br = c + hr - hu, bl = c - hr - hu;
+    vert(tl, 0, 0, col); vert(tr, 1, 0, col); vert(br, 1, 1, col);
+    vert(tl, 0, 0, col); vert(br, 1, 1, col); vert(bl, 0, 1, col);
+  };
+  auto batch = [&](GLuint tex, bool additive, size_t startFloats) {
+    GLint first = GLint(startFloats / 9);
+    GLsizei count = GLsizei(fxVerts_.size() / 9) - first;
+    if (count <= 0) return;
+    if (!batches.empty() && batches.back().tex == tex && batches.back().additive == additive &&
+        batches.back().first + batches.back().count == first)
+      batches.back().count += count;
+    else
+      batches.push_back({first, count, tex, additive});
+  };
+  const Vec3 camRight = glm::normalize(Vec3(glm::row(view, 0)));
+  const Vec3 camUp = glm::normalize(Vec3(glm::row(view, 1)));
+  std::uniform_real_distribution<float> uni(-1.f, 1.f), unit(0.f, 1.f);
+
+  eng::World::current().forEachObject([&](eng::GameObject* go) {
+    if (go->isDestroyed() || !go->activeInHierarchy()) return;
+    for (const auto& c : go->components()) {
+      if (!c->enabled()) continue;
+      if (auto* lr = dynamic_cast<eng::LineRenderer*>(c.get())) {
+        if (lr->points.size() < 2 || lr->width <= 0) continue;
+        size_t start = fxVerts_.size();
+        for (size_t i = 0; i + 1 < lr->points.size(); ++i) {
+          Vec3 a = lr->points[i], b = lr->points[i + 1];
+          Vec3 side = glm::cross(b - a, camPos - (a + b) * 0.5f);
+          if (glm::length(side) < 1e-6f) continue;
+          side = glm::normalize(side) * (lr->width * 0.5f);
+          Vec3 mid = (a + b) * 0.5f, half = (b - a) * 0.5f;
+          quad(mid, half, side, lr->color);
+        }
+        batch(whiteTex_, false, start);
+        ++stats_.lines;
+      } else if (auto* tm = dynamic_cast<eng::TextMesh*>(c.get())) {
+        if (tm->text.empty() || tm->characterSize <= 0) continue;
+        const int px = 64;
+        const TextCache::Entry* e = text_->get(tm->text, px, 0, eng::TextAlign::Center);
+        if (!e) continue;
+        // characterSize is metres per pixel of a 10-pixel font: the em is 10 of them.
+        Vec3 s = go->transform().lossyScale();
+        float em = tm->characterSize * 10.f * std::abs(s.y);
+        float hw = em * float(e->width) / px * 0.5f, hh = em * float(e->height) / px * 0.5f;
+        Vec3 r = tm->faceCamera ? camRight : go->transform().right();
+        Vec3 u = tm->faceCamera ? camUp : go->transform().up();
+        size_t start = fxVerts_.size();
+        quad(go->transform().position(), r * hw, u * hh, tm->color);
+        batch(e->tex, false, start);
+        ++stats_.labels;
+      } else if (auto* pe = dynamic_cast<eng::ParticleEmitter*>(c.get())) {
+        auto& slot = particles_[pe];
+        if (!slot) slot = std::make_unique<Particles>();
+        Particles& st = *slot;
+        st.seen = frame_;
+        int spawn = std::max(0, pe->burst);
+        pe->burst = 0;  // bursts are consumed here, by design of the component
+        if (pe->emitting) {
+          st.pending += pe->rate * dt;
+          spawn += int(st.pending);
+          st.pending -= float(int(st.pending));
+        }
+        spawn = std::min(spawn, 500);
+        const Vec3 origin = go->transform().position(), up = go->transform().up();
+        for (int i = 0; i < spawn && st.ps.size() < 2000; ++i) {
+          Vec3 d = up + Vec3(uni(rng_), uni(rng_), uni(rng_)) * 0.9f;
+          if (glm::length(d) < 1e-4f) d = up;
+          d = glm::normalize(d) * pe->speed * (0.55f + 0.45f * unit(rng_));
+          st.ps.push_back({origin, d, 0.f, pe->lifetime * (0.7f + 0.6f * unit(rng_)), pe->size * (0.7f + 0.6f * unit(rng_))});
+        }
+        size_t start = fxVerts_.size();
+        for (auto& p : st.ps) {
+          p.age += dt;
+          p.vel.y -= 9.81f * 0.6f * dt;
+          p.pos += p.vel * dt;
+        }
+        st.ps.erase(std::remove_if(st.ps.begin(), st.ps.end(), [](const Particles::P& p) { return p.age >= p.life; }),
+                    st.ps.end());
+        for (const auto& p : st.ps) {
+          float k = p.life > 0 ? p.age / p.life : 1.f;
+          eng::Color col = pe->color;
+          col.a *= 1.f - k;
+          float sz = p.size * (1.f - 0.5f * k);
+          quad(p.pos, camRight * sz, camUp * sz, col);
+        }
+        stats_.particles += int(st.ps.size());
+        batch(discTex_, true, start);
+      }
+    }
+  });
+  if (batches.empty()) return;
+
+  glUseProgram(fxProg_);
+  setUniform(fxProg_, "uViewProj", viewProj);
+  setUniform(fxProg_, "uTex", 0);
+  GLint locGlow = glGetUniformLocation(fxProg_, "uGlow");
+  glBindVertexArray(fxVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(fxVerts_.size() * sizeof(float)), fxVerts_.data(), GL_STREAM_DRAW);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glActiveTexture(GL_TEXTURE0);
+  for (const auto& b : batches) {
+    if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUniform1f(locGlow, b.additive ? 1.f : 0.f);
+    glBindTexture(GL_TEXTURE_2D, b.tex);
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+// ===================================================================== glow
+
+void Renderer::drawGlow(int w, int h) {
+  // Down to a quarter size in two linear steps.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glReadBuffer(GL_COLOR_ATTACHMENT1);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, halfFbo_);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, std::max(1, w / 2), std::max(1, h / 2), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, halfFbo_);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, glowFbo_[0]);
+  glBlitFramebuffer(0, 0, std::max(1, w / 2), std::max(1, h / 2), 0, 0, glowW_, glowH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+
+  glUseProgram(blurProg_);
+  setUniform(blurProg_, "uTex", 0);
+  glBindVertexArray(quadVao_);
+  glViewport(0, 0, glowW_, glowH_);
+  glActiveTexture(GL_TEXTURE0);
+  for (int pass = 0; pass < 2; ++pass) {
+    float spread = pass == 0 ? 1.f : 2.f;
+    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[1]);
+    glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
+    setUniform(blurProg_, "uStep", eng::Vec2(spread / float(glowW_), 0));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
+    glBindTexture(GL_TEXTURE_2D, glowTex_[1]);
+    setUniform(blurProg_, "uStep", eng::Vec2(0, spread / float(glowH_)));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  glUseProgram(compProg_);
+  setUniform(compProg_, "uScene", 0);
+  setUniform(compProg_, "uGlow", 1);
+  setUniform(compProg_, "uStrength", 1.8f);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+}  // namespace render

@@ -1,0 +1,78 @@
+// The 3D renderer: reads the current World (meshes, camera, sun light, text labels,
+// lines, particles) and draws it into the window's framebuffer. It never changes game
+// state; its only writes are its own GPU handles (Mesh::gpu, Texture::gpu) and the
+// particle bursts it consumes.
+//
+// Sections of Renderer.cpp: shaders | mesh upload | frame setup and culling | shadow
+// pass | main pass (opaque, transparent, highlighted) | labels, lines, particles | glow.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/graphics.h"
+#include "render/Text.h"
+#include "render/Textures.h"
+
+namespace render {
+
+struct FrameStats {
+  int objects = 0;      // mesh renderers looked at
+  int drawn = 0;        // drawn in the main pass after culling
+  int culled = 0;
+  int shadowDraws = 0;
+  int labels = 0, lines = 0, particles = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  bool init(Textures* textures, TextCache* text);
+  void shutdown();
+  // Draws the scene at the framebuffer size; dt advances the particles (seconds).
+  // Leaves the picture in the default framebuffer.
+  void drawScene(int fbWidth, int fbHeight, float dt);
+  const FrameStats& stats() const { return stats_; }
+  int shadowMapSize() const { return shadowSize_; }
+
+  struct GpuMesh;
+  struct Item;
+  struct Particles;
+
+ private:
+  GpuMesh* upload(const std::shared_ptr<eng::Mesh>& mesh);
+  void ensureTargets(int w, int h);
+  void drawShadows(const std::vector<Item>& items, const eng::Mat4& lightVP);
+  void drawItems(const std::vector<Item*>& items, bool transparentPass, const eng::Vec4* tint = nullptr, float alpha = 1);
+  void drawHighlighted(const std::vector<Item*>& items);
+  void drawFx(float dt, const eng::Mat4& view, const eng::Mat4& viewProj, const eng::Vec3& camPos);
+  void drawGlow(int w, int h);
+  void sweep();
+
+  Textures* textures_ = nullptr;
+  TextCache* text_ = nullptr;
+  GLuint litProg_ = 0, depthProg_ = 0, fxProg_ = 0, blurProg_ = 0, compProg_ = 0;
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneGlow_ = 0, sceneDepth_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  GLuint glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0};
+  GLuint halfFbo_ = 0, halfTex_ = 0;
+  GLuint quadVao_ = 0;
+  GLuint fxVao_ = 0, fxVbo_ = 0;
+  GLuint discTex_ = 0, whiteTex_ = 0;
+  int fbW_ = 0, fbH_ = 0, glowW_ = 0, glowH_ = 0;
+  int shadowSize_ = 2048;
+  bool frontCcw_ = true;  // winding of outward faces on screen for this camera
+  uint64_t frame_ = 0;
+  FrameStats stats_;
+  std::unordered_map<const eng::Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+  std::unordered_map<const eng::ParticleEmitter*, std::unique_ptr<Particles>> particles_;
+  std::minstd_rand rng_{12345};  // the renderer's own: the game's generator stays untouched
+  std::vector<float> fxVerts_;
+};
+
+}  // namespace render

@@ -1,1 +1,0 @@
-namespace jib_render_anchor { int anchor = 0; }
