@@ -1,0 +1,97 @@
+#include "scene/GameScenes.h"
+
+#include <memory>
+
+#include "camera/CameraController.h"
+#include "engine/graphics.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/scenes.h"
+#include "park/ParkEditor.h"
+#include "scene/ProgressManager.h"
+#include "sound/GameSound.h"
+#include "startup/DesktopHost.h"
+#include "startup/HostBridge.h"
+#include "startup/Splash.h"
+#include "ui/UIController.h"
+#include "ui/UIDialog.h"
+#include "ui/UIHeader.h"
+#include "ui/UISkate.h"
+
+void makePlainGround() {
+  eng::GameObject* g = eng::GameObject::create("ground");
+  g->tag = "Ground";
+  eng::ColliderDef def;
+  def.type = eng::ShapeType::Box;
+  def.size = {1000, 1, 1000};
+  def.center = {0, -0.5f, 0};
+  g->addComponent<eng::Collider>(def);
+
+  auto mesh = std::make_shared<eng::Mesh>();
+  mesh->name = "groundPlane";
+  const float h = 500;
+  mesh->positions = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
+  mesh->normals = {eng::kUp, eng::kUp, eng::kUp, eng::kUp};
+  mesh->uvs = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  mesh->subMeshes = {eng::SubMesh{{0, 2, 1, 0, 3, 2}}};
+  auto* mr = g->addComponent<eng::MeshRenderer>();
+  mr->mesh = mesh;
+  eng::Material m;
+  m.name = "groundPlain";
+  m.color = {0.42f, 0.45f, 0.47f, 1};
+  mr->materials = {m};
+  mr->castShadows = false;
+}
+
+void buildSoloParkScene() {
+  // Camera first: the park editor and the hub look it up when they start.
+  eng::GameObject* camGo = eng::GameObject::create("Main Camera");
+  camGo->tag = "MainCamera";
+  camGo->addComponent<eng::Camera>();
+  CameraController* cc = camGo->addComponent<CameraController>();
+  camGo->transform().setPosition({120, 3, -4});
+
+  eng::GameObject* sun = eng::GameObject::create("Sun");
+  sun->addComponent<eng::Light>();
+  sun->transform().setEulerAngles({50, -30, 0});
+
+  eng::GameObject* attach = eng::GameObject::create("Attach");
+  attach->addComponent<GameSound>();
+
+  eng::GameObject* parkGo = eng::GameObject::create("ParkEditor");
+  ParkEditor* pe = parkGo->addComponent<ParkEditor>();
+  cc->parkEditor = pe;
+
+  // Screens. The HUD comes before the skater so its input reaches every physics step.
+  eng::GameObject* dialogGo = eng::GameObject::create(Host::kReceiverObject);
+  UIDialog* dialog = dialogGo->addComponent<UIDialog>();
+  eng::GameObject* headerGo = eng::GameObject::create("UIHeader");
+  UIHeader* header = headerGo->addComponent<UIHeader>();
+  dialog->uiHeader = header;
+  header->dialog = dialog;
+  eng::GameObject* hudGo = eng::GameObject::create("CanvasSkate");
+  UISkate* hud = hudGo->addComponent<UISkate>();
+  eng::GameObject* hubGo = eng::GameObject::create("UIController");
+  UIController* uic = hubGo->addComponent<UIController>();
+  uic->cameraController = cc;
+  uic->dialog = dialog;
+  uic->uiHeader = header;
+  uic->uiSkate = hud;
+  uic->goUiOnSkate = hud->root;
+
+  eng::GameObject* pmGo = eng::GameObject::create("ProgressManager");
+  ProgressManager* pm = pmGo->addComponent<ProgressManager>();
+  pm->uiController = uic;
+  pm->parkEditor = pe;
+  pm->cameraController = cc;
+  pm->goCanvasSkate = hud->root;
+  pm->uiSkate = hud;
+  pm->goCanvasJoy = uic->goCanvasJoy;
+  uic->progressManager = pm;
+}
+
+void registerGameScenes() {
+  Host::installDesktopHost();
+  eng::Scenes::registerScene("Splash", 0, [] { buildSplashScene(); });
+  eng::Scenes::registerScene("SoloPark", 1, [] { buildSoloParkScene(); });
+}

@@ -1,0 +1,119 @@
+#include "startup/Splash.h"
+
+#include "engine/audio.h"
+#include "engine/graphics.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "startup/HostBridge.h"
+
+using eng::Anchor;
+using eng::Widget;
+using eng::WidgetKind;
+
+void Splash::start() {
+  Host::Call(Host::kShowStartVideo);
+  eng::Audio::setPaused(eng::Prefs::getInt(kMusicKey, 0) != 0);
+}
+
+void Splash::Load() {
+  Host::Call(Host::kShowStart);
+  eng::Scenes::load("SoloPark");
+}
+
+void Splash::OpenSetting() {
+  Host::Call(Host::kShowStart);
+  if (settingPanel) settingPanel->visible = true;
+}
+
+void Splash::CloseSetting() {
+  if (settingPanel) settingPanel->visible = false;
+}
+
+void Splash::MusicOn() {
+  eng::Prefs::setInt(kMusicKey, 0);
+  eng::Prefs::flush();
+  eng::Audio::setPaused(false);
+}
+
+void Splash::MusicOff() {
+  eng::Prefs::setInt(kMusicKey, 1);
+  eng::Prefs::flush();
+  eng::Audio::setPaused(true);
+}
+
+void Splash::Zhuxiao() {
+  Host::Call(Host::kCleanPackageData);
+  if (settingPanel) settingPanel->visible = true;
+}
+
+void EntryPoint::update() { transform().rotate(eng::kUp, 1, eng::Space::Self); }
+
+void QuitOnEscapeOrBack::update() {
+  if (eng::Input::keyDown("Escape")) eng::App::quit();
+}
+
+void ShowTest::onEnable() { eng::Log::info(gameObject()->name + "Show"); }
+void ShowTest::onDisable() { eng::Log::info(gameObject()->name + "Hide"); }
+
+namespace {
+Widget* addButton(Widget* parent, const char* name, const char* label, eng::Vec2 pos, eng::Vec2 size) {
+  Widget* b = parent->add(WidgetKind::Button, name);
+  b->position = pos;
+  b->size = size;
+  b->text = label;
+  b->fontSize = 44;
+  b->color = {1, 1, 1, 0.92f};
+  return b;
+}
+}  // namespace
+
+void buildSplashScene() {
+  eng::GameObject* camGo = eng::GameObject::create("Main Camera");
+  camGo->tag = "MainCamera";
+  auto* cam = camGo->addComponent<eng::Camera>();
+  cam->background = {0.16f, 0.2f, 0.3f, 1};
+  camGo->transform().setPosition({0, 1.2f, -4});
+  camGo->transform().lookAt({0, 0.6f, 0});
+
+  eng::GameObject* sun = eng::GameObject::create("Sun");
+  sun->addComponent<eng::Light>();
+  sun->transform().setEulerAngles({50, -30, 0});
+
+  // A spinning board on the title screen, when the content has one.
+  eng::GameObject* spinner = eng::GameObject::create("EntryPoint");
+  spinner->addComponent<EntryPoint>();
+
+  eng::GameObject* go = eng::GameObject::create("Splash");
+  Splash* splash = go->addComponent<Splash>();
+  go->addComponent<QuitOnEscapeOrBack>();
+
+  Widget* canvas = eng::UI::root().add(WidgetKind::Panel, "SplashCanvas");
+  canvas->anchor = Anchor::Stretch;
+  canvas->size = {0, 0};
+  canvas->color = {0, 0, 0, 0};
+  canvas->blocksPointer = false;
+
+  Widget* title = canvas->add(WidgetKind::Text, "txTitle");
+  title->position = {0, -260};
+  title->size = {1200, 200};
+  title->text = "JIBPARK";
+  title->fontSize = 150;
+  title->textColor = {1, 1, 1, 1};
+  title->blocksPointer = false;
+
+  addButton(canvas, "btnStart", "START", {0, 200}, {420, 140})->onClick = [splash] { splash->Load(); };
+  addButton(canvas, "btnSetting", "SETTING", {0, 380}, {320, 100})->onClick = [splash] { splash->OpenSetting(); };
+
+  Widget* panel = canvas->add(WidgetKind::Panel, "settingPanel");
+  panel->size = {900, 640};
+  panel->color = {0.08f, 0.1f, 0.16f, 0.95f};
+  panel->visible = false;
+  splash->settingPanel = panel;
+  addButton(panel, "btnMusicOn", "MUSIC ON", {-200, -160}, {340, 110})->onClick = [splash] { splash->MusicOn(); };
+  addButton(panel, "btnMusicOff", "MUSIC OFF", {200, -160}, {340, 110})->onClick = [splash] { splash->MusicOff(); };
+  addButton(panel, "btnZhuxiao", "DELETE DATA", {0, 20}, {500, 110})->onClick = [splash] { splash->Zhuxiao(); };
+  addButton(panel, "btnSettingClose", "CLOSE", {0, 200}, {300, 100})->onClick = [splash] { splash->CloseSetting(); };
+}

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "camera/CameraController.h"
+#include "data/DB.h"
+#include "engine/files.h"
+#include "engine/graphics.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "engine/world.h"
+#include "skater/Skater.h"
+#include "skater/SkaterGrind.h"
+#include "skater/SkaterState.h"
+
+using namespace eng;
+
+namespace {
+
+// A camera with its controller and a skater that is not simulated (IsOtherPeer), so the
+// test sets its state and velocity by hand.
+struct CameraFixture : ::testing::Test {
+  std::unique_ptr<World> world;
+  GameObject* camGo = nullptr;
+  CameraController* cc = nullptr;
+  GameObject* skGo = nullptr;
+  Skater* sk = nullptr;
+  RigidBody* rb = nullptr;
+  SkaterState* st = nullptr;
+  SkaterGrind* grind = nullptr;
+
+  void SetUp() override {
+    Log::setEcho(false);
+    static const std::string dir = [] {
+      auto p = std::filesystem::temp_directory_path() / "jib_camera_test";
+      std::filesystem::create_directories(p);
+      return p.string();
+    }();
+    Files::setDataDir(dir);
+    Input::reset();
+    world = std::make_unique<World>();
+    installStandardSystems(*world);
+
+    camGo = GameObject::create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->addComponent<Camera>();
+    cc = camGo->addComponent<CameraController>();
+
+    skGo = GameObject::create("Skater");
+    RigidBodyDef def;
+    def.useGravity = false;
+    def.isKinematic = true;
+    rb = skGo->addComponent<RigidBody>(def);
+    sk = skGo->addComponent<Skater>();
+    st = GameObject::create("body", &skGo->transform())->addComponent<SkaterState>();
+    grind = skGo->addComponent<SkaterGrind>();
+    sk->skst = st;
+    sk->grind = grind;
+    sk->Rigi = rb;
+    sk->Tra = &skGo->transform();
+  }
+  void TearDown() override {
+    world.reset();
+    Input::reset();
+  }
+
+  Transform& cam() { return camGo->transform(); }
+
+  // A floor whose top is at height `top`.
+  GameObject* addGround(float top, const std::string& name = "ground", const std::string& tag = "Ground") {
+    GameObject* g = GameObject::create(name);
+    g->tag = tag;
+    ColliderDef d;
+    d.size = {2000, 1, 2000};
+    d.center = {0, top - 0.5f, 0};
+    g->addComponent<Collider>(d);
+    Physics::get().syncTransforms();
+    return g;
+  }
+
+  void lookDown(const Vec3& pos) {
+    cam().setPosition(pos);
+    cam().setEulerAngles({90, 0, 0});
+  }
+};
+
+TEST_F(CameraFixture, InstanceIsTheLiveControllerAndClearsOnDestroy) {
+  EXPECT_EQ(CameraController::instance(), cc);
+  GameObject::destroy(camGo);
+  world->frame(0.02f);
+  EXPECT_EQ(CameraController::instance(), nullptr);
+}
+
+TEST_F(CameraFixture, NothingRunsWithoutASkater) {
+  cam().setPosition({5, 5, 5});
+  for (int i = 0; i < 20; ++i) world->frame(0.02f);
+  EXPECT_EQ(cam().position(), Vec3(5, 5, 5));
+}
+
+TEST_F(CameraFixture, SkateFollowSettlesBehindTheRider) {
+  cc->Init(sk);
+  st->state = SkaterState::IDLE;
+  rb->setVelocity({0, 0, 5});
+  cam().setPosition({30, 10, 30});
+  for (int i = 0; i < 400; ++i) cc->SkateFollow(0.02f);
+  const Vec3 center = sk->GetCenterOfBodyPosition();
+  EXPECT_NEAR(cam().eulerAngles().y, 0, 0.5f);
+  EXPECT_NEAR(cam().position().x, center.x, 0.05f);
+  EXPECT_NEAR(cam().position().z, center.z - cc->distanceRatio, 0.05f);
+  EXPECT_NEAR(cam().position().y, center.y + cc->addHeight, 1e-4f);
+  EXPECT_LE(cc->addHeight, 0.8f + 1e-4f);
+  EXPECT_FLOAT_EQ(cc->addRotVertical, 3);
+}
+
+TEST_F(CameraFixture, WaitSkateUpdateHoldsTheCameraForOneSecond) {
+  cc->Init(sk);
+  st->state = SkaterState::IDLE;
+  rb->setVelocity({0, 0, 5});
+  cc->WaitSkateUpdate = 1;
+  cam().setPosition({7, 7, 7});
+  // 0.98 s of fixed steps: the camera stays put.
+  for (int i = 0; i < 49; ++i) world->frame(0.02f);
+  EXPECT_EQ(cam().position(), Vec3(7, 7, 7));
+  EXPECT_GT(cc->WaitSkateUpdate, 0);
+  for (int i = 0; i < 3; ++i) world->frame(0.02f);
+  EXPECT_NE(cam().position(), Vec3(7, 7, 7));
+}
+
+TEST_F(CameraFixture, FallingSteeplyAimsTheTiltByTheVerticalSpeed) {
+  cc->Init(sk);
+  st->state = SkaterState::AIR;
+  struct Case { float ny; float rotOnAir; bool lifts; };
+  const Case cases[] = {{-0.5f, 34, false}, {-0.75f, 40, true}, {-0.85f, 50, true}, {-0.95f, 60, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ny);
+    const float h = std::sqrt(1 - c.ny * c.ny);
+    rb->setVelocity(Vec3{0, c.ny, h} * 20.0f);  // speed 20: dn = 1
+    cc->addRotVertical = 7;
+    cc->SkateFollow(0.02f);
+    EXPECT_FLOAT_EQ(cc->RotOnAir, c.rotOnAir);
+    EXPECT_FLOAT_EQ(cc->addRotVertical, 7.5f);  // eases 0.5 per step towards it
+    if (c.lifts) {
+      EXPECT_NEAR(glm::length(cc->ZureFor), (c.ny + 0.7f) * -7.0f, 1e-4f);
+    } else {
+      EXPECT_EQ(cc->ZureFor, Vec3(0));
+    }
+  }
+}
+
+TEST_F(CameraFixture, RailGrindRaisesTheCameraAndShiftsItSideways) {
+  cc->Init(sk);
+  st->state = SkaterState::GRIND;
+  grind->grindType = SkaterGrind::RAIL;
+  rb->setVelocity({0, 0, 8});
+  for (int i = 0; i < 200; ++i) cc->SkateFollow(0.02f);
+  EXPECT_GE(cc->addHeight, 1.98f - 1e-4f);
+  EXPECT_LE(cc->addHeight, 2.0f + 1e-4f);
+  EXPECT_GE(cc->addRotVertical, 20.0f - 1e-4f);
+  EXPECT_LE(cc->addRotVertical, 21.0f + 1e-4f);
+  EXPECT_NEAR(cc->addRightOnGrind, 0.5f, 0.011f);
+  // Riding along +z the shift goes to the rider's right (+x).
+  EXPECT_GT(cam().position().x, 0.4f);
+}
+
+TEST_F(CameraFixture, PanStopsAtThePlayArea) {
+  cc->Init(sk);
+  cc->mode = CameraController::DESIGN;
+  struct Case { Vec3 start; float yaw; Vec2 drag; int axis; float bound; };
+  const Case cases[] = {
+      {{0, 290, 0}, 0, {0, 5000}, 1, 300},      // pointer down the screen: camera rises
+      {{0, 10, 0}, 0, {0, -5000}, 1, 0},        // pointer up: camera sinks to the floor
+      {{490, 10, 0}, 0, {-5000, 0}, 0, 500},    // pointer left: camera goes right (+x)
+      {{-490, 10, 0}, 0, {5000, 0}, 0, -500},
+      {{0, 10, 490}, -90, {-5000, 0}, 2, 500},  // facing -x the right axis is +z
+      {{0, 10, -490}, -90, {5000, 0}, 2, -500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.axis);
+    cam().setPosition(c.start);
+    cam().setEulerAngles({0, c.yaw, 0});
+    Input::setPointer({960, 540}, true);
+    cc->SetCameraDrag();
+    Input::setPointer(Vec2{960, 540} + c.drag, true);
+    cc->DragCameraUpdate();
+    EXPECT_FLOAT_EQ(cam().position()[c.axis], c.bound);
+    const Vec3 p = cam().position();
+    EXPECT_LE(std::fabs(p.x), 500.0f);
+    EXPECT_LE(std::fabs(p.z), 500.0f);
+    EXPECT_GE(p.y, 0.0f);
+    EXPECT_LE(p.y, 300.0f);
+    EXPECT_GT(cc->EndCameraDrag(), 0.0f);
+  }
+  EXPECT_EQ(cc->EndCameraDrag(), 0.0f);  // nothing noted any more
+}
+
+TEST_F(CameraFixture, PanIsBlockedRightAfterAPinch) {
+  cc->Init(sk);
+  cc->mode = CameraController::DESIGN;
+  cam().setPosition({0, 10, 0});
+  cc->bufPinch = 3;
+  Input::setPointer({960, 540}, true);
+  cc->SetCameraDrag();
+  Input::setPointer({960, 900}, true);
+  cc->DragCameraUpdate();
+  EXPECT_EQ(cam().position(), Vec3(0, 10, 0));
+}
+
+TEST_F(CameraFixture, PinchZoomKeepsBetweenFourAndThreeHundred) {
+  cc->Init(sk);
+  cc->mode = CameraController::DESIGN;
+  addGround(0);
+  auto pinch = [&](float from, float to) {
+    Input::setTouches({{0, {960 - from / 2, 540}, {0, 0}, Input::Touch::Began},
+                       {1, {960 + from / 2, 540}, {0, 0}, Input::Touch::Began}});
+    cc->DesignUpdate();
+    Input::setTouches({{0, {960 - from / 2, 540}, {0, 0}, Input::Touch::Stationary},
+                       {1, {960 - from / 2 + to, 540}, {0, 0}, Input::Touch::Moved}});
+    cc->DesignUpdate();
+    Input::setTouches({});
+    cc->DesignUpdate();
+  };
+  struct Case { float height; float from, to; bool moves; };
+  const Case cases[] = {
+      {3, 200, 600, false},    // outwards within 4 of the base point
+      {310, 600, 200, false},  // inwards beyond 300
+      {50, 200, 600, true},    // outwards from 50: closer
+      {50, 600, 200, true},    // inwards from 50: farther
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    lookDown({0, c.height, 0});
+    pinch(c.from, c.to);
+    if (!c.moves) {
+      EXPECT_FLOAT_EQ(cam().position().y, c.height);
+    } else if (c.to > c.from) {
+      EXPECT_LT(cam().position().y, c.height);
+      EXPECT_EQ(cc->bufPinch, 19);  // set to 20 on the move, one frame counted since
+    } else {
+      EXPECT_GT(cam().position().y, c.height);
+    }
+  }
+}
+
+TEST_F(CameraFixture, AutoZoomStepsSevenUntilWithinFiveOfTheTarget) {
+  cc->Init(sk);
+  cc->mode = CameraController::DESIGN;
+  addGround(0);
+
+  lookDown({0, 50, 0});
+  cc->SetAutoZoom(40);
+  EXPECT_FALSE(cc->flgAutoZoom);
+
+  lookDown({0, 100, 0});
+  cc->SetAutoZoom(40);
+  ASSERT_TRUE(cc->flgAutoZoom);
+  EXPECT_FLOAT_EQ(cc->disAutoZoom, 60);
+  std::vector<float> heights{cam().position().y};
+  for (int i = 0; i < 50 && cc->flgAutoZoom; ++i) {
+    cc->DesignUpdate();
+    heights.push_back(cam().position().y);
+  }
+  EXPECT_FALSE(cc->flgAutoZoom);
+  for (size_t i = 1; i < heights.size(); ++i) EXPECT_NEAR(std::fabs(heights[i] - heights[i - 1]), 7, 1e-3f);
+  // 100, 93, ... 65, 58 (within 5 of 60: the zoom ends after this step back) -> 65.
+  EXPECT_NEAR(heights.back(), 65, 1e-3f);
+  EXPECT_GE(heights.back(), 15);
+}
+
+TEST_F(CameraFixture, FrontPositionOnTheGroundOrAheadOnAMiss) {
+  cc->Init(sk);
+  {
+    GameObject* g = addGround(0.02f);
+    lookDown({12.3f, 10, -4});
+    const Vec3 p = cc->GetFrontPosition(false);
+    EXPECT_NEAR(p.x, 12.3f, 1e-3f);
+    EXPECT_EQ(p.y, 0);
+    EXPECT_NEAR(p.z, -4, 1e-3f);
+    g->name = "wallguard";  // the ground's guard wall never takes an object
+    const Vec3 q = cc->GetFrontPosition(false);
+    EXPECT_NEAR(q.y, 10 - 30, 1e-3f);
+    GameObject::destroy(g);
+    world->frame(0.001f);
+  }
+  cam().setPosition({1, 2, 3});
+  cam().setEulerAngles({0, 0, 0});
+  const Vec3 ahead = cc->GetFrontPosition(false);
+  EXPECT_NEAR(ahead.x, 1, 1e-4f);
+  EXPECT_NEAR(ahead.y, 2, 1e-4f);
+  EXPECT_NEAR(ahead.z, 33, 1e-4f);
+}
+
+TEST_F(CameraFixture, FrontPositionForAWarpSlidesPastObjects) {
+  cc->Init(sk);
+  addGround(0);
+  GameObject* jib = GameObject::create("001_002");
+  jib->tag = "Jib";
+  ColliderDef d;
+  d.size = {4, 2, 4};
+  d.center = {0, 1, 0};
+  jib->addComponent<Collider>(d);
+  Physics::get().syncTransforms();
+  lookDown({0, 10, 0});
+  // An object takes the floor point below it...
+  EXPECT_EQ(cc->GetFrontPosition(false), Vec3(0));
+  // ...but a warp moves the camera right one unit at a time until the ray clears the box.
+  const Vec3 p = cc->GetFrontPosition(true);
+  EXPECT_GT(p.x, 2);
+  EXPECT_EQ(p.y, 0);
+  EXPECT_NEAR(cam().position().x, p.x, 1e-4f);
+}
+
+TEST_F(CameraFixture, PresetViewsSetTheirModes) {
+  cc->Init(sk);
+  cc->SetMenuPosition();
+  EXPECT_EQ(cc->mode, CameraController::TABTOP);
+  EXPECT_NEAR(glm::distance(cam().position(), cc->menuLocator->position() + cc->menuLocator->right() * 0.4f), 0, 1e-4f);
+  cc->SetTabTrickPosition();
+  EXPECT_EQ(cc->mode, CameraController::TABTRICK);
+  EXPECT_NEAR(cam().eulerAngles().x, 9, 1e-2f);
+  cc->SetTabParkPosition();
+  EXPECT_EQ(cc->mode, CameraController::TABPARK);
+  EXPECT_NEAR(cam().eulerAngles().x, 330, 1e-2f);
+  cc->SetGachaPosition();
+  EXPECT_EQ(cc->mode, CameraController::GACHA);
+  EXPECT_FLOAT_EQ(cc->OnGachaEnterSec, 3);
+  cc->SetSkatePosition();
+  EXPECT_EQ(cc->mode, CameraController::SKATE);
+}
+
+TEST_F(CameraFixture, CaptureFaceWithAnUnknownBodyOnlyLevelsThePitch) {
+  cc->Init(sk);
+  cam().setPosition({3, 4, 5});
+  cam().setEulerAngles({25, 40, 0});
+  cc->SetCaptureFacePosition(7);
+  EXPECT_EQ(cam().position(), Vec3(3, 4, 5));
+  EXPECT_NEAR(eng::wrap180(cam().eulerAngles().x), 0, 1e-3f);
+  EXPECT_NEAR(cam().eulerAngles().y, 40, 1e-3f);
+  cc->SetCaptureFacePosition(4);
+  EXPECT_NE(cam().position(), Vec3(3, 4, 5));
+}
+
+TEST_F(CameraFixture, BattlePauseLooksAtTheLobby) {
+  cc->Init(sk);
+  cc->mode = CameraController::BATTLEPAUSE;
+  world->frame(0.02f);
+  EXPECT_NEAR(glm::distance(cam().position(), Vec3(-72, 5, 64)), 0, 1e-4f);
+  const Vec3 dir = glm::normalize(Vec3(-71, 0, 71) - Vec3(-72, 5, 64));
+  EXPECT_NEAR(glm::dot(cam().forward(), dir), 1, 1e-4f);
+}
+
+}  // namespace
