@@ -17,7 +17,7 @@ std::unique_ptr<DB>& slot() {
   static std::unique_ptr<DB> db;
   return db;
 }
-bool building = false;
+DB* building = nullptr;  // the DB whose constructor is running
 
 std::vector<std::string> split(const std::string& s, char sep) {
   std::vector<std::string> out;
@@ -107,13 +107,9 @@ bool validPairs(const std::string& text) {
 DB& DB::instance() {
   auto& s = slot();
   if (!s) {
-    if (building) {
-      // Something reached for DB while DB itself is being made; that would make a second one.
-      eng::Log::error("DB: instance() called while DB is being created");
-    }
-    building = true;
+    // Code run by the constructor that reaches for DB gets the one being made, never a second.
+    if (building) return *building;
     s = std::make_unique<DB>();
-    building = false;
   }
   return *s;
 }
@@ -126,10 +122,13 @@ void DB::resetInstance() {
 }
 
 DB::DB() {
+  DB* outer = building;
+  building = this;
   startNowMs_ = eng::Clock::nowMs();
   SetBotStockByStr(DefaultBotStock());
   readStore();
   loading_ = false;
+  building = outer;
 }
 
 // ---------------------------------------------------------------- start-up
