@@ -632,6 +632,20 @@ struct PhysicsImpl {
     return a->attached && a->attached == b->attached;
   }
 
+  // Bullet keeps old contact points of a pair and only moves them along, which for a
+  // shape sliding through a trigger leaves points that still look inside. Triggers read
+  // fresh points only: their contacts are dropped before every pass that tests them again.
+  void clearTriggerContacts() {
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* o0 = m->getBody0();
+      const btCollisionObject* o1 = m->getBody1();
+      if (o0->getUserIndex2() != 1 && o1->getUserIndex2() != 1) continue;
+      if (o0->isActive() || o1->isActive()) m->clearManifold();
+    }
+  }
+
   void collectPairs() {
     std::vector<Pair> cur;
     int n = dispatcher.getNumManifolds();
@@ -1223,11 +1237,13 @@ void Physics::step(float dt) {
   I.lastDt = dt;
   I.sync();
   I.applyForces(dt);
+  I.clearTriggerContacts();
   I.world.stepSimulation(dt, 0, dt);
   I.sleepAll();
   I.writeBack();
   // Children of bodies (triggers riding along) follow before contacts are read.
   I.sync();
+  I.clearTriggerContacts();
   I.world.performDiscreteCollisionDetection();
   I.sleepAll();
   I.collectPairs();

@@ -1,0 +1,225 @@
+// Trigger reports: enter once, stay every step, exit once, for trigger-collider and
+// trigger-trigger pairs, to both objects and to the body a collider belongs to, and the
+// exits that disabling, deactivating and destroying produce.
+#include <functional>
+#include <map>
+
+#include "physics_fixture.h"
+
+using namespace eng;
+using namespace phys_test;
+
+namespace {
+
+// Counts the reports an object gets, by the other collider's object name.
+class Recorder : public Behaviour {
+ public:
+  std::map<std::string, int> enter, stay, exit;
+  std::vector<std::string> order;  // "enter:x" ...
+  std::function<void(Collider&)> onEnter;
+  std::function<void(Collider&)> onStay;
+  void onTriggerEnter(Collider& o) override {
+    enter[o.gameObject()->name]++;
+    order.push_back("enter:" + o.gameObject()->name);
+    if (onEnter) onEnter(o);
+  }
+  void onTriggerStay(Collider& o) override {
+    stay[o.gameObject()->name]++;
+    if (onStay) onStay(o);
+  }
+  void onTriggerExit(Collider& o) override {
+    exit[o.gameObject()->name]++;
+    order.push_back("exit:" + o.gameObject()->name);
+  }
+};
+
+RigidBodyDef floating() {
+  RigidBodyDef d;
+  d.useGravity = false;
+  return d;
+}
+
+}  // namespace
+
+TEST_F(PhysicsFixture, ABodyPassingThroughATriggerEntersStaysAndExitsOnce) {
+  // Trigger box of 2 m at the origin; a ball of radius 0.25 at 5 m/s from x = -3.
+  Collider* volume = staticCollider("volume", Vec3(0), trig(boxDef(Vec3(2))));
+  auto* vr = volume->gameObject()->addComponent<Recorder>();
+  RigidBody* ball = body("ball", Vec3(-3, 0, 0), sphereDef(0.25f), floating());
+  auto* br = ball->gameObject()->addComponent<Recorder>();
+  ball->setVelocity(Vec3(5, 0, 0));
+  step(60);
+  // Overlapping while |x| < 1.25: x_n = -3 + 0.1 n for n = 18 .. 42.
+  for (Recorder* r : {vr, br}) {
+    const std::string other = r == vr ? "ball" : "volume";
+    EXPECT_EQ(r->enter[other], 1);
+    EXPECT_EQ(r->stay[other], 24);
+    EXPECT_EQ(r->exit[other], 1);
+  }
+}
+
+TEST_F(PhysicsFixture, StaticTriggersMovedByCodeMeetOtherTriggersAndStaticSolids) {
+  // A "skater" body with a trigger child, carried by code, against a static trigger and a
+  // static solid; plus a bare static trigger moved by code.
+  staticCollider("wall", Vec3(10, 0, 0), boxDef(Vec3(1)));
+  Collider* warp = staticCollider("warp", Vec3(5, 0, 0), trig(boxDef(Vec3(1))));
+  auto* warpRec = warp->gameObject()->addComponent<Recorder>();
+
+  RigidBodyDef kin;
+  kin.isKinematic = true;
+  GameObject* skater = make("skater", Vec3(0, 0, 0));
+  skater->addComponent<Collider>(sphereDef(0.3f));
+  skater->addComponent<RigidBody>(kin);
+  auto* skaterRec = skater->addComponent<Recorder>();
+  GameObject* probe = make("probe", Vec3(0, 0, 1), &skater->transform());
+  probe->addComponent<Collider>(trig(sphereDef(0.2f)));
+  auto* probeRec = probe->addComponent<Recorder>();
+
+  GameObject* lone = make("lone", Vec3(0, 0, 10));
+  lone->addComponent<Collider>(trig(sphereDef(0.2f)));
+  auto* loneRec = lone->addComponent<Recorder>();
+
+  step();
+  EXPECT_TRUE(probeRec->order.empty());
+  skater->transform().setPosition(Vec3(5, 0, -1));  // the probe is now inside the warp
+  lone->transform().setPosition(Vec3(10, 0, 0.6f)); // touching the wall
+  step();
+  EXPECT_EQ(warpRec->enter["probe"], 1);
+  EXPECT_EQ(probeRec->enter["warp"], 1);
+  // The body's object hears about its child's contact, once.
+  EXPECT_EQ(skaterRec->enter["warp"], 1);
+  EXPECT_EQ(skaterRec->order.size(), 1u);
+  EXPECT_EQ(loneRec->enter["wall"], 1);
+  step(3);
+  EXPECT_EQ(warpRec->stay["probe"], 3);
+  EXPECT_EQ(skaterRec->stay["warp"], 3);
+  EXPECT_EQ(loneRec->stay["wall"], 3);
+  skater->transform().setPosition(Vec3(0, 0, 0));
+  step();
+  EXPECT_EQ(warpRec->exit["probe"], 1);
+  EXPECT_EQ(skaterRec->exit["warp"], 1);
+  EXPECT_EQ(probeRec->exit["warp"], 1);
+  // The skater's own solid sphere never touched its probe: same body.
+  EXPECT_EQ(probeRec->enter.count("skater"), 0u);
+}
+
+TEST_F(PhysicsFixture, ATriggerOnTheBodyObjectReportsOnceToThatObject) {
+  Collider* volume = staticCollider("volume", Vec3(0), trig(boxDef(Vec3(2))));
+  (void)volume;
+  GameObject* g = make("rider", Vec3(0, 0, 0));
+  g->addComponent<Collider>(trig(sphereDef(0.3f)));
+  g->addComponent<RigidBody>(floating());
+  auto* rec = g->addComponent<Recorder>();
+  step();
+  EXPECT_EQ(rec->enter["volume"], 1);
+  EXPECT_EQ(rec->order.size(), 1u);
+}
+
+namespace {
+struct ExitCase {
+  const char* name;
+  std::function<void(World&, GameObject* ball)> leave;
+  bool flush;  // run the end-of-frame destruction
+};
+class ExitCases : public PhysicsFixture, public ::testing::WithParamInterface<ExitCase> {};
+}  // namespace
+
+TEST_P(ExitCases, LeavingTheWorldProducesOneExit) {
+  const ExitCase& ec = GetParam();
+  Collider* volume = staticCollider("volume", Vec3(0), trig(boxDef(Vec3(2))));
+  auto* vr = volume->gameObject()->addComponent<Recorder>();
+  GameObject* holder = make("holder", Vec3(0));
+  GameObject* ball = make("ball", Vec3(0), &holder->transform());
+  ball->addComponent<Collider>(sphereDef(0.25f));
+  step(2);
+  ASSERT_EQ(vr->enter["ball"], 1);
+  ASSERT_EQ(vr->stay["ball"], 1);
+  ec.leave(world, ball);
+  if (ec.flush) world.flushDestroyed();
+  step(3);
+  EXPECT_EQ(vr->exit["ball"], 1);
+  EXPECT_EQ(vr->stay["ball"], 1);
+  EXPECT_EQ(vr->enter["ball"], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ExitCases,
+    ::testing::Values(
+        ExitCase{"Disabled", [](World&, GameObject* b) { b->getComponent<Collider>()->setEnabled(false); }, false},
+        ExitCase{"Inactive", [](World&, GameObject* b) { b->setActive(false); }, false},
+        ExitCase{"ParentInactive", [](World&, GameObject* b) { b->transform().parent()->gameObject()->setActive(false); }, false},
+        ExitCase{"DestroyedBeforeTheStep", [](World&, GameObject* b) { GameObject::destroy(b); }, false},
+        ExitCase{"DestroyedAndFreed", [](World&, GameObject* b) { GameObject::destroy(b); }, true},
+        ExitCase{"ComponentRemoved",
+                 [](World&, GameObject* b) { b->removeComponent(b->getComponent<Collider>()); }, false},
+        ExitCase{"MadeSolid", [](World&, GameObject* b) { b->getComponent<Collider>()->setDef(sphereDef(0.25f, Vec3(0, 50, 0))); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsFixture, ReenablingEntersAgain) {
+  staticCollider("volume", Vec3(0), trig(boxDef(Vec3(2))));
+  GameObject* ball = make("ball", Vec3(0));
+  Collider* c = ball->addComponent<Collider>(sphereDef(0.25f));
+  auto* rec = ball->addComponent<Recorder>();
+  step();
+  c->setEnabled(false);
+  step();
+  c->setEnabled(true);
+  step();
+  std::vector<std::string> want{"enter:volume", "exit:volume", "enter:volume"};
+  EXPECT_EQ(rec->order, want);
+}
+
+TEST_F(PhysicsFixture, HandlersMayDestroyAndDisableWhileReportsRun) {
+  // Three balls in one trigger; the trigger's handler destroys the first ball it meets,
+  // removes the collider of the second and disables the third.
+  Collider* volume = staticCollider("volume", Vec3(0), trig(boxDef(Vec3(4))));
+  auto* vr = volume->gameObject()->addComponent<Recorder>();
+  std::vector<GameObject*> balls;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* b = make("ball" + std::to_string(i), Vec3(float(i) - 1, 0, 0));
+    b->addComponent<Collider>(sphereDef(0.2f));
+    b->addComponent<Recorder>();
+    balls.push_back(b);
+  }
+  int seen = 0;
+  vr->onEnter = [&](Collider& other) {
+    GameObject* g = other.gameObject();
+    if (seen == 0) {
+      // Immediate removal of the very collider we are told about, then of the whole object.
+      g->removeComponent(&other);
+      GameObject::destroy(g);
+    } else if (seen == 1) {
+      GameObject::destroy(g);
+      world.flushDestroyed();  // freed at once, while reports still run
+    } else {
+      g->getComponent<Collider>()->setEnabled(false);
+    }
+    ++seen;
+  };
+  step();
+  EXPECT_EQ(seen, 3);
+  step(2);
+  for (int i = 0; i < 3; ++i) {
+    std::string n = "ball" + std::to_string(i);
+    EXPECT_EQ(vr->enter[n], 1) << n;
+    EXPECT_EQ(vr->exit[n], 1) << n;
+  }
+  EXPECT_EQ(vr->stay.size(), 0u);
+}
+
+TEST_F(PhysicsFixture, TriggerChildOfAFallingBodyEntersAStaticVolume) {
+  staticCollider("ground", Vec3(0, -0.5f, 0), boxDef(Vec3(10, 1, 10)));
+  Collider* pad = staticCollider("pad", Vec3(0, 0.05f, 0), trig(boxDef(Vec3(2, 0.1f, 2))));
+  auto* padRec = pad->gameObject()->addComponent<Recorder>();
+  RigidBody* rb = body("skater", Vec3(0, 3, 0), sphereDef(0.3f, Vec3(0, 0.3f, 0)));
+  rb->setFreezeRotation(true);
+  GameObject* under = make("under", Vec3(0, 0.02f, 0), &rb->transform());
+  under->addComponent<Collider>(trig(sphereDef(0.05f)));
+  step(100);
+  // The solid sphere rests on the ground (body origin at 0) and its under-trigger in the pad.
+  EXPECT_NEAR(rb->transform().position().y, 0.0f, 0.02f);
+  EXPECT_EQ(padRec->enter["under"], 1);
+  EXPECT_EQ(padRec->enter["skater"], 1);
+  EXPECT_EQ(padRec->exit.size(), 0u);
+  EXPECT_GT(padRec->stay["under"], 50);
+}
