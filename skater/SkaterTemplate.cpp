@@ -38,10 +38,14 @@ constexpr float kDrag = 0.05f;
 // The body's collision sphere rests on the ground with its bottom at the root, which is
 // the board's contact point. Frictionless: the board rolls, the code steers it.
 constexpr float kBodyRadius = 0.35f;
-// The ground probes start 0.3 m above the contact point: on flat ground the probe reads
-// 0.3 (the riding rules call the skater grounded up to 1.2), and falling onto the ground
-// it drops under 0.4 (the touchdown height) just before the sphere lands.
-constexpr float kCenterOfBalanceHeight = 0.3f;
+// The ground probe starts 0.5 m above the contact point: on flat ground it reads 0.5,
+// well under the 1.2 up to which the skater counts as grounded, yet above the 0.4
+// touchdown height, so the first step of a jump (the lift acts one step later) is not
+// taken for a landing. Touchdown is found by the look-ahead probe from UnderOfBalance,
+// 0.1 m above the contact point, along the velocity: it falls under 0.4 in the last
+// steps before the board meets the ground. The trigger there (radius 0.15) overlaps a
+// surface the board rests on.
+constexpr float kCenterOfBalanceHeight = 0.5f;
 constexpr float kUnderOfBalanceHeight = 0.1f;
 
 namespace {
@@ -151,7 +155,16 @@ void build(GameObject& root, bool woman) {
   if (model) {
     model->addComponent<SkaterState>();
     auto* er = model->addComponent<EventReceiver>();
-    if (auto* anm = model->getComponent<eng::AnimationPlayer>()) er->bindTo(*anm);
+    if (auto* anm = model->getComponent<eng::AnimationPlayer>()) {
+      er->bindTo(*anm);
+      // Holding the stick forward keeps pushing: the push clip repeats, one kick a pass.
+      const eng::ClipState* push = anm->state("Push");
+      if (push && push->clip && !push->clip->loop) {
+        auto looped = std::make_shared<eng::Clip>(*push->clip);
+        looped->loop = true;
+        anm->addClip(looped);
+      }
+    }
     GameObject* board = findDeep(*model, "Board");
     GameObject& boardParent = board ? *board : *model;
     // Board ends: tell nose and tail grinds apart.
