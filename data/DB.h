@@ -35,6 +35,7 @@ class DB {
   // "Never" for dateLastUpdateParkList.
   static constexpr int64_t NEVER = std::numeric_limits<int64_t>::min();
   static constexpr int MinuteMs = 60 * 1000;
+  static constexpr int64_t DayMs = 24LL * 60 * 60 * 1000;
   static constexpr const char* DefaultRankHistory = "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1";
   static constexpr const char* FirstRunRecover = "02/01/2019 00:00:00";
   static constexpr const char* DefaultStrUnlockJib =
