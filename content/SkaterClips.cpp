@@ -565,6 +565,7 @@ ClipDef buildAir(const AirSpec& s) {
     s.peakMod(peakA);
     s.peakMod(peakB);
   }
+  peakA.pullBoard = peakB.pullBoard = true;
 
   Pose catchP = idlePose(0.9f, 8, 0.12f);
   catchP.boardPos.y = kBoardHeight + raise * 0.75f;
@@ -597,6 +598,7 @@ ClipDef buildAir(const AirSpec& s) {
   d.length = L;
   d.loop = false;
   d.keys = keys;
+  d.rate = 60;  // fast board turns need close samples
   AirSpec copy = s;
   d.extra = [copy, L](float t) {
     Extra e;
@@ -688,8 +690,8 @@ void addTricks(std::vector<ClipDef>& out) {
   t.push_back(air("Stalefish", 0.85f).hand(R, stale).board({0, 0, 10}));
   t.push_back(air("NoseGrab", 0.85f).hand(L, nose).board({-18, 0, 0}));
   t.push_back(air("TailGrab", 0.85f).hand(R, tail).board({18, 0, 0}));
-  t.push_back(air("Crail", 0.9f).hand(R, crail).board({12, 0, 0}));
-  t.push_back(air("Seatbelt", 0.9f).hand(L, tail).board({10, 0, 0}));
+  t.push_back(air("Crail", 0.9f).hand(R, crail).board({12, 0, 0}).peak([](Pose& p) { p.chest.y -= 30; }));
+  t.push_back(air("Seatbelt", 0.9f).hand(L, toeEdge(-0.32f)).board({10, 0, 0}).peak([](Pose& p) { p.chest.y += 30; }));
   t.push_back(air("CrossBone", 0.9f).hand(L, mute).board({14, 0, -18}));
   t.push_back(air("Method", 0.95f).hand(L, melon).board({0, 0, 40}).peak([](Pose& p) {
     p.hipsRot = euler(30, -20, 0);
@@ -703,7 +705,7 @@ void addTricks(std::vector<ClipDef>& out) {
   }
   t.push_back(air("CrailToTail", 1.0f).hand(R, crail).then(R, tail).board({6, 0, 0}));
   t.push_back(air("StailToIndy", 1.0f).hand(R, stale).then(R, indy));
-  t.push_back(air("SeatbeltToNose", 1.0f).hand(L, tail).then(L, nose));
+  t.push_back(air("SeatbeltToNose", 1.0f).hand(L, toeEdge(-0.32f)).then(L, nose).peak([](Pose& p) { p.chest.y += 20; }));
   t.push_back(air("MuteToMelon", 1.0f).hand(L, mute).then(L, melon));
   t.push_back(air("Cannonball", 0.9f).hand(L, nose).hand(R, tail).board({0, 0, 0}));
   t.push_back(air("DoubleGrab", 0.9f).hand(L, melon).hand(R, indy));

@@ -49,10 +49,19 @@ Resolved resolve(const Limb& l, int index, const Frames& f) {
   Quat frameRot = leg ? f.hipsRot : f.chestRot;
   Resolved r;
   switch (l.space) {
-    case Space::Board:
-      r.target = f.boardPos + f.boardRot * l.target;
-      r.end = f.boardRot * kFaceX * fromEuler(l.endEuler);
+    case Space::Board: {
+      // The deck is the same both ways round: on a board that has turned end for end
+      // (a shove-it) the feet take the matching spots instead of crossing over.
+      Vec3 t = l.target;
+      Quat turn{1, 0, 0, 0};
+      if (leg && glm::dot(f.boardRot * kForward, f.whole * kForward) < 0) {
+        t = Vec3{-t.x, t.y, -t.z};
+        turn = angleAxis(180.f, kUp);
+      }
+      r.target = f.boardPos + f.boardRot * t;
+      r.end = f.boardRot * turn * kFaceX * fromEuler(l.endEuler);
       break;
+    }
     case Space::Level:
       r.target = f.boardPos + f.whole * l.target;
       r.end = f.whole * kFaceX * fromEuler(l.endEuler);
@@ -68,7 +77,7 @@ Resolved resolve(const Limb& l, int index, const Frames& f) {
   }
   Vec3 pole = l.pole;
   if (glm::length(pole) < 1e-4f)
-    pole = leg ? Vec3{left ? -0.25f : 0.25f, 0, 1} : Vec3{left ? -0.45f : 0.45f, 0, -1};
+    pole = leg ? Vec3{left ? -0.25f : 0.25f, 0.5f, 1} : Vec3{left ? -0.45f : 0.45f, 0, -1};
   r.pole = glm::normalize(frameRot * pole);
   r.endEuler = l.endEuler;
   return r;
@@ -200,6 +209,24 @@ Solved solve(const Blend& bl, const Extra& e) {
   out["Chest"] = {chestLocal, findBone("Chest")->pos};
   out["Head"] = {fromEuler(head), findBone("Head")->pos};
 
+  // A hand that holds the board and cannot reach it pulls the board up to it.
+  Vec3 shift{0};
+  for (int i = HandL; i <= HandR; ++i) {
+    float g = (a.limb[i].space == Space::Board && a.pullBoard ? 1 - w : 0.f) +
+              (b.limb[i].space == Space::Board && b.pullBoard ? w : 0.f);
+    if (g <= 0) continue;
+    Vec3 target = lerpV(resolve(a.limb[i], i, f).target, resolve(b.limb[i], i, f).target, w);
+    Vec3 shoulder = f.chestPos + f.chestRot * findBone(i == HandL ? "UpperArm.L" : "UpperArm.R")->pos;
+    float d = glm::length(target - shoulder);
+    float reach = 0.97f * (kUpperArm + kLowerArm);
+    if (d > reach) shift += (shoulder - target) / d * (d - reach) * g;
+  }
+  if (glm::length(shift) > 0.12f) shift *= 0.12f / glm::length(shift);
+  if (glm::length(shift) > 0) {
+    f.boardPos += shift;
+    out["Board"].pos = f.boardPos;
+  }
+
   static const char* kUpper[4] = {"UpperLeg.L", "UpperLeg.R", "UpperArm.L", "UpperArm.R"};
   static const char* kLower[4] = {"LowerLeg.L", "LowerLeg.R", "LowerArm.L", "LowerArm.R"};
   static const char* kEnd[4] = {"Foot.L", "Foot.R", "Hand.L", "Hand.R"};
@@ -262,7 +289,7 @@ std::shared_ptr<eng::Clip> bake(const ClipDef& def) {
   std::map<std::string, eng::Channel> channels;
   for (const BoneDef& b : bones()) channels[b.name].bone = b.name;
 
-  int steps = std::max(2, int(std::ceil(def.length * 30.f)));
+  int steps = std::max(2, int(std::ceil(def.length * def.rate)));
   for (int i = 0; i <= steps; ++i) {
     float t = def.length * float(i) / float(steps);
     Blend bl;

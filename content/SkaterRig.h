@@ -76,6 +76,7 @@ struct Pose {
   Vec3 boardPos{0, kBoardHeight, 0};
   Quat boardRot{1, 0, 0, 0};
   Limb limb[4];
+  bool pullBoard = false;  // a grabbing hand that falls short draws the board to it (a little)
 };
 
 // The standing stance on the board (feet on the bolts, arms hanging loose).
@@ -138,9 +139,10 @@ struct ClipDef {
   std::vector<Key> keys;                       // sorted by time
   std::function<Extra(float t)> extra;         // optional, t in seconds
   std::vector<std::pair<float, std::string>> events;
+  float rate = 30;  // samples per second
 };
 
-// Samples the definition at 30 per second (and at its end) into an engine clip.
+// Samples the definition at `rate` per second (and at its end) into an engine clip.
 std::shared_ptr<eng::Clip> bake(const ClipDef& def);
 
 // Helpers for writing poses.
