@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "camera/CameraController.h"
+#include "content/Sounds.h"
 #include "engine/graphics.h"
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scenes.h"
 #include "park/ParkEditor.h"
 #include "scene/ProgressManager.h"
+#include "skater/SkaterTemplate.h"
 #include "sound/GameSound.h"
 #include "startup/DesktopHost.h"
 #include "startup/HostBridge.h"
@@ -92,6 +94,8 @@ void buildSoloParkScene() {
 
 void registerGameScenes() {
   Host::installDesktopHost();
+  content::registerGameSounds();
+  skatertemplate::registerAll();
   eng::Scenes::registerScene("Splash", 0, [] { buildSplashScene(); });
   eng::Scenes::registerScene("SoloPark", 1, [] { buildSoloParkScene(); });
 }

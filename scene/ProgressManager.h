@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/object.h"
+#include "skater/SkaterTemplate.h"
 
 namespace eng { class Widget; }
 class Skater;
@@ -21,7 +22,7 @@ class ProgressManager : public eng::Behaviour {
   static ProgressManager* instance();
 
   // The template every skater is made from.
-  std::string skaterTemplate;
+  std::string skaterTemplate = skatertemplate::kPath;
   UIController* uiController = nullptr;
   ParkEditor* parkEditor = nullptr;
   CameraController* cameraController = nullptr;

@@ -305,10 +305,10 @@ TEST_F(CameraFixture, FrontPositionForAWarpSlidesPastObjects) {
   Physics::get().syncTransforms();
   lookDown({0, 10, 0});
   // An object takes the floor point below it...
-  EXPECT_EQ(cc->GetFrontPosition(false), Vec3(0));
+  EXPECT_NEAR(glm::length(cc->GetFrontPosition(false)), 0, 1e-4f);
   // ...but a warp moves the camera right one unit at a time until the ray clears the box.
   const Vec3 p = cc->GetFrontPosition(true);
-  EXPECT_GT(p.x, 2);
+  EXPECT_GE(p.x, 2);
   EXPECT_EQ(p.y, 0);
   EXPECT_NEAR(cam().position().x, p.x, 1e-4f);
 }

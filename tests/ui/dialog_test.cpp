@@ -16,6 +16,7 @@ struct DialogTest : UiWorld {
     dlg = eng::GameObject::create(Host::kReceiverObject)->addComponent<UIDialog>();
     header = eng::GameObject::create("UIHeader")->addComponent<UIHeader>();
     header->Init();
+    header->ShowHeader(true);
     frame();  // starts: the dialog wires its buttons
   }
   std::string text() const { return dlg->txQuestion->text; }

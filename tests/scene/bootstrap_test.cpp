@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "camera/CameraController.h"
+#include "data/DB.h"
+#include "engine/files.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "scene/GameScenes.h"
+#include "scene/ProgressManager.h"
+#include "skater/Skater.h"
+#include "sound/GameSound.h"
+#include "startup/HostBridge.h"
+#include "ui/UIController.h"
+#include "ui/UISkate.h"
+
+namespace {
+
+struct BootstrapTest : ::testing::Test {
+  std::unique_ptr<eng::World> world;
+  std::vector<std::string> lines;
+  int handler = -1;
+
+  void SetUp() override {
+    eng::Log::setEcho(false);
+    auto dir = std::filesystem::temp_directory_path() / ("jib_scene_test_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    eng::Files::setDataDir(dir.string());
+    eng::Prefs::open();
+    eng::Prefs::deleteAll();
+    DB::resetInstance();
+    eng::Input::reset();
+    eng::UI::reset();
+    world = std::make_unique<eng::World>();
+    eng::installStandardSystems(*world);
+    handler = eng::Log::addHandler([this](eng::LogLevel, const std::string& l) { lines.push_back(l); });
+    registerGameScenes();
+  }
+  void TearDown() override {
+    eng::Log::removeHandler(handler);
+    world.reset();
+    eng::UI::reset();
+    eng::Scenes::clearRegistry();
+    Host::setHost(nullptr);
+    DB::resetInstance();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      eng::Input::beginFrame();
+      world->frame(1.0f / 60);
+    }
+  }
+  // Builds the park scene without running its first frame, so a test can set switches.
+  ProgressManager* buildPark() {
+    eng::Scenes::load("SoloPark");
+    eng::Scenes::applyPending();
+    return ProgressManager::instance();
+  }
+  bool logged(const std::string& l) const { return std::find(lines.begin(), lines.end(), l) != lines.end(); }
+};
+
+TEST_F(BootstrapTest, ScenesAreRegisteredByNameAndIndex) {
+  EXPECT_TRUE(eng::Scenes::has("Splash"));
+  EXPECT_TRUE(eng::Scenes::has("SoloPark"));
+  eng::Scenes::load(0);
+  eng::Scenes::applyPending();
+  EXPECT_EQ(eng::Scenes::current(), "Splash");
+  eng::Scenes::load(1);
+  eng::Scenes::applyPending();
+  EXPECT_EQ(eng::Scenes::current(), "SoloPark");
+  EXPECT_NE(Host::host(), nullptr);  // the desktop host stands in for the phone's
+}
+
+TEST_F(BootstrapTest, OwnParkStartsWithThePlayerAtItsSpawn) {
+  DB& db = DB::instance();
+  db.ParkID = 1;
+  db.Skaters.push_back(nullptr);  // a stale list from an earlier scene
+  ProgressManager* pm = buildPark();
+  ASSERT_NE(pm, nullptr);
+  frames(1);
+
+  ASSERT_EQ(db.Skaters.size(), 1u);
+  Skater* s = db.Skaters[0];
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(pm->skater, s);
+  EXPECT_EQ(db.ParkID, 0);
+  EXPECT_NEAR(s->transform().position().x, 120, 0.5f);
+  EXPECT_NEAR(s->transform().position().z, 0, 0.5f);
+  EXPECT_FALSE(s->IsOtherPeer);
+  EXPECT_FALSE(s->IsAi);
+
+  EXPECT_NE(eng::GameObject::findWithTag("Ground"), nullptr);
+  eng::GameObject* attach = eng::GameObject::find("Attach");
+  ASSERT_NE(attach, nullptr);
+  EXPECT_NE(attach->getComponent<GameSound>(), nullptr);
+  EXPECT_EQ(s->sound, attach->getComponent<GameSound>());
+
+  ASSERT_NE(CameraController::instance(), nullptr);
+  EXPECT_EQ(CameraController::instance()->skater, s);
+  EXPECT_EQ(CameraController::instance()->gameObject()->tag, "MainCamera");
+  ASSERT_NE(UIController::instance(), nullptr);
+  EXPECT_EQ(UIController::instance()->skater, s);
+  EXPECT_TRUE(UIController::instance()->IsSkateShowing());
+  ASSERT_NE(s->skeui, nullptr);
+  EXPECT_EQ(s->skeui->skater, s);
+  EXPECT_FALSE(pm->isReported) << pm->reportText;
+}
+
+TEST_F(BootstrapTest, TheHudDrivesThePlayerInThePark) {
+  buildPark();
+  frames(30);
+  Skater* s = DB::instance().Skaters.at(0);
+  eng::Input::setAxis("Vertical", 1);
+  frames(5);
+  EXPECT_EQ(s->VecPush, eng::Vec2(0, 1));
+  eng::Input::setAxis("Vertical", 0);
+  frames(1);
+  EXPECT_EQ(s->VecPush, eng::Vec2(0));
+}
+
+TEST_F(BootstrapTest, VisitedParkIsAlsoParkZeroAndBattleWaitsForItsRoom) {
+  struct Case { DB::GameMode mode; int parkId; size_t skaters; };
+  const Case cases[] = {{DB::GameMode::OTHERPARK, 0, 1}, {DB::GameMode::BATTLE, 2, 0}};
+  for (const Case& c : cases) {
+    DB::instance().gameMode = c.mode;
+    buildPark();
+    frames(1);
+    EXPECT_EQ(DB::instance().ParkID, c.parkId);
+    EXPECT_EQ(DB::instance().Skaters.size(), c.skaters);
+  }
+}
+
+TEST_F(BootstrapTest, DeleteDataWipesTheStoreAndStartsNothing) {
+  eng::Prefs::setString("Language", "ja");
+  eng::Prefs::setInt("music", 1);
+  eng::Prefs::flush();
+  ProgressManager* pm = buildPark();
+  pm->DELETEDATA = true;
+  frames(1);
+  EXPECT_TRUE(logged("DELETE DATE"));
+  EXPECT_FALSE(eng::Prefs::has("Language"));
+  EXPECT_FALSE(eng::Prefs::has("music"));
+  EXPECT_EQ(pm->skater, nullptr);
+  EXPECT_EQ(CameraController::instance()->skater, nullptr);
+}
+
+TEST_F(BootstrapTest, OnlyTheFirstErrorOfTheSceneIsLatched) {
+  ProgressManager* pm = buildPark();
+  frames(1);
+  ASSERT_FALSE(pm->isReported) << pm->reportText;
+  eng::Log::warning("just a warning");
+  EXPECT_FALSE(pm->isReported);
+  eng::Log::error("first fault");
+  EXPECT_TRUE(pm->isReported);
+  EXPECT_EQ(pm->reportText, "first fault ------------- STACKTRACE: ");
+  eng::Log::error("second fault");
+  EXPECT_EQ(pm->reportText, "first fault ------------- STACKTRACE: ");
+
+  // A new scene starts a new latch; the old handler is gone with its scene.
+  ProgressManager* next = buildPark();
+  frames(1);
+  EXPECT_FALSE(next->isReported);
+}
+
+}  // namespace

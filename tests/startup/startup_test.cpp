@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "data/DB.h"
+#include "engine/audio.h"
+#include "engine/files.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/scenes.h"
+#include "engine/ui.h"
+#include "engine/world.h"
+#include "startup/DesktopHost.h"
+#include "startup/HostBridge.h"
+#include "startup/Splash.h"
+#include "ui/UIDialog.h"
+
+namespace {
+
+struct Recording : Host::HostApp {
+  std::vector<std::string> known{"ShowAD"};
+  std::vector<std::string> calls;
+  bool throws = false;
+  bool has(const std::string& m) const override {
+    return std::find(known.begin(), known.end(), m) != known.end();
+  }
+  void invoke(const std::string& m) override {
+    calls.push_back(m);
+    if (throws) throw std::runtime_error("host broke");
+  }
+};
+
+struct StartupTest : ::testing::Test {
+  std::unique_ptr<eng::World> world;
+  std::string dir;
+  std::vector<std::string> lines;
+  int handler = -1;
+
+  void SetUp() override {
+    eng::Log::setEcho(false);
+    dir = (std::filesystem::temp_directory_path() / ("jib_startup_test_" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    eng::Files::setDataDir(dir);
+    eng::Prefs::open();
+    eng::Prefs::deleteAll();
+    DB::resetInstance();
+    DB::instance().Lang = "en";
+    eng::Audio::setPaused(false);
+    eng::App::resetQuit();
+    eng::UI::reset();
+    world = std::make_unique<eng::World>();
+    eng::installStandardSystems(*world);
+    handler = eng::Log::addHandler([this](eng::LogLevel, const std::string& l) { lines.push_back(l); });
+  }
+  void TearDown() override {
+    eng::Log::removeHandler(handler);
+    world.reset();
+    eng::UI::reset();
+    Host::setHost(nullptr);
+    eng::Scenes::clearRegistry();
+    eng::Audio::setPaused(false);
+    eng::App::resetQuit();
+    DB::resetInstance();
+  }
+  void frames(float seconds) {
+    for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) {
+      eng::Input::beginFrame();
+      world->frame(1.0f / 60);
+    }
+  }
+  bool logged(const std::string& l) const { return std::find(lines.begin(), lines.end(), l) != lines.end(); }
+};
+
+TEST_F(StartupTest, HostCallsNeverFailTheCaller) {
+  EXPECT_FALSE(Host::Call("ShowAD"));  // no host at all
+  auto h = std::make_shared<Recording>();
+  Host::setHost(h);
+  EXPECT_TRUE(Host::Call("ShowAD"));
+  EXPECT_FALSE(Host::Call("ShowNothing"));  // the host lacks it: ignored
+  EXPECT_EQ(h->calls, std::vector<std::string>{"ShowAD"});
+  h->throws = true;
+  EXPECT_NO_THROW(EXPECT_FALSE(Host::Call("ShowAD")));
+  EXPECT_EQ(h->calls.size(), 2u);
+}
+
+TEST_F(StartupTest, MessagesReachOnlyTheNamedReceiver) {
+  auto* dlg = eng::GameObject::create(Host::kReceiverObject)->addComponent<UIDialog>();
+  frames(0.02f);
+  dlg->cashVideoNum = 4;
+  EXPECT_FALSE(Host::SendMessage("SomeoneElse", "CashVideo_CallBack"));
+  EXPECT_EQ(DB::instance().CurrentChargedX, 0);
+  EXPECT_TRUE(Host::SendMessage(Host::kReceiverObject, "CashVideo_CallBack"));
+  EXPECT_EQ(DB::instance().CurrentChargedX, 300);
+  EXPECT_TRUE(Host::SendMessage(Host::kReceiverObject, "ShowVIVO"));
+  EXPECT_EQ(DB::instance().CurrentChargedX, 300);
+}
+
+TEST_F(StartupTest, DesktopHostLogsCallsAndIgnoresUnknownOnes) {
+  DesktopHost* h = Host::installDesktopHost();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Host::installDesktopHost(), nullptr);  // one host only
+  for (const char* m : {"ShowStartVideo", "ShowStart", "ShowMi", "ShowAD", "ShowYS", "ShowControl"})
+    EXPECT_TRUE(Host::Call(m)) << m;
+  EXPECT_FALSE(Host::Call("ShowVIVO"));
+  EXPECT_TRUE(logged("HOST: ShowAD"));
+  EXPECT_EQ(h->calls.size(), 6u);
+  EXPECT_EQ(eng::UI::find("HostOffer"), nullptr);  // adverts show nothing
+}
+
+TEST_F(StartupTest, CashVideoShowsAnOfferThenCallsBack) {
+  auto* dlg = eng::GameObject::create(Host::kReceiverObject)->addComponent<UIDialog>();
+  DesktopHost* h = Host::installDesktopHost();
+  frames(0.02f);
+  dlg->cashVideoNum = 1;
+  Host::Call("CashVideo");
+  EXPECT_TRUE(h->offerShowing());
+  ASSERT_NE(eng::UI::find("HostOffer"), nullptr);
+  EXPECT_EQ(DB::instance().CurrentChargedX, 0);
+  frames(1.0f);
+  EXPECT_TRUE(h->offerShowing());
+  frames(1.2f);
+  EXPECT_FALSE(h->offerShowing());
+  EXPECT_EQ(eng::UI::find("HostOffer"), nullptr);
+  EXPECT_EQ(DB::instance().CurrentChargedX, 10);
+
+  // Closing the offer early completes it at once, and only once.
+  Host::Call("CashVideo");
+  ASSERT_TRUE(eng::UI::press("HostOfferClose"));
+  EXPECT_EQ(DB::instance().CurrentChargedX, 20);
+  frames(3);
+  EXPECT_EQ(DB::instance().CurrentChargedX, 20);
+}
+
+TEST_F(StartupTest, CleanPackageDataAsksThenRemovesTheDataFiles) {
+  DesktopHost* h = Host::installDesktopHost();
+  ASSERT_TRUE(eng::Files::writeText(eng::Files::dataPath("pj_someone.json"), "{}"));
+  eng::Prefs::setString("Language", "en");
+  eng::Prefs::flush();
+
+  Host::Call("CleanPackageData");
+  ASSERT_TRUE(h->confirmShowing());
+  ASSERT_TRUE(eng::UI::press("HostConfirmNo"));
+  EXPECT_TRUE(eng::Files::exists(eng::Files::dataPath("pj_someone.json")));
+  EXPECT_FALSE(eng::App::quitRequested());
+
+  Host::Call("CleanPackageData");
+  ASSERT_TRUE(eng::UI::press("HostConfirmYes"));
+  EXPECT_FALSE(eng::Files::exists(eng::Files::dataPath("pj_someone.json")));
+  EXPECT_FALSE(eng::Prefs::has("Language"));
+  EXPECT_TRUE(eng::App::quitRequested());
+}
+
+struct SplashTest : StartupTest {
+  Splash* splash = nullptr;
+  std::shared_ptr<Recording> host = std::make_shared<Recording>();
+  void build() {
+    host->known = {"ShowStartVideo", "ShowStart", "CleanPackageData"};
+    Host::setHost(host);
+    eng::Scenes::registerScene("Splash", 0, [] { buildSplashScene(); });
+    eng::Scenes::registerScene("SoloPark", 1, [] {});
+    eng::Scenes::load(0);
+    eng::Scenes::applyPending();
+    for (auto* go : world->allObjects())
+      if (auto* s = go->getComponent<Splash>()) splash = s;
+    frames(0.02f);
+  }
+};
+
+TEST_F(SplashTest, StoredMusicOffStartsPausedAndMusicOnResumes) {
+  eng::Prefs::setInt("music", 1);
+  build();
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(host->calls.front(), "ShowStartVideo");
+  EXPECT_TRUE(eng::Audio::paused());
+  ASSERT_TRUE(eng::UI::press("btnSetting"));
+  EXPECT_TRUE(splash->settingPanel->visible);
+  ASSERT_TRUE(eng::UI::press("btnMusicOn"));
+  EXPECT_FALSE(eng::Audio::paused());
+  EXPECT_EQ(eng::Prefs::getInt("music", -1), 0);
+  ASSERT_TRUE(eng::UI::press("btnMusicOff"));
+  EXPECT_TRUE(eng::Audio::paused());
+  EXPECT_EQ(eng::Prefs::getInt("music", -1), 1);
+  ASSERT_TRUE(eng::UI::press("btnSettingClose"));
+  EXPECT_FALSE(splash->settingPanel->visible);
+}
+
+TEST_F(SplashTest, MusicPlaysByDefault) {
+  eng::Audio::setPaused(true);
+  build();
+  EXPECT_FALSE(eng::Audio::paused());
+}
+
+TEST_F(SplashTest, StartLoadsTheParkAndDataRemovalGoesToTheHost) {
+  build();
+  EXPECT_EQ(eng::Scenes::currentIndex(), 0);
+  ASSERT_TRUE(eng::UI::press("btnSetting"));
+  ASSERT_TRUE(eng::UI::press("btnZhuxiao"));
+  EXPECT_EQ(host->calls.back(), "CleanPackageData");
+  EXPECT_TRUE(splash->settingPanel->visible);
+  ASSERT_TRUE(eng::UI::press("btnStart"));
+  EXPECT_EQ(host->calls.back(), "ShowStart");
+  EXPECT_TRUE(eng::Scenes::pending());
+  frames(0.02f);
+  EXPECT_EQ(eng::Scenes::current(), "SoloPark");
+}
+
+TEST_F(StartupTest, SmallStartUpBehaviours) {
+  auto* go = eng::GameObject::create("Logo");
+  go->addComponent<EntryPoint>();
+  go->addComponent<QuitOnEscapeOrBack>();
+  auto* t = eng::GameObject::create("Panel");
+  t->addComponent<ShowTest>();
+  frames(0.5f);  // 30 frames: 30 degrees
+  EXPECT_NEAR(go->transform().eulerAngles().y, 30, 1e-3f);
+  t->setActive(false);
+  t->setActive(true);
+  EXPECT_TRUE(logged("PanelHide"));
+  EXPECT_TRUE(logged("PanelShow"));
+  EXPECT_FALSE(eng::App::quitRequested());
+  eng::Input::beginFrame();
+  eng::Input::setKey("Escape", true);
+  world->frame(1.0f / 60);
+  EXPECT_TRUE(eng::App::quitRequested());
+}
+
+}  // namespace
