@@ -48,10 +48,21 @@ Camera* Camera::main() {
 }
 
 namespace {
-// The UI's reference space; it covers the whole window.
+// The UI's reference space.
 constexpr float kRefW = 1920, kRefH = 1080;
 float screenAspect() {
   return float(App::screenWidth()) / float(std::max(1, App::screenHeight()));
+}
+
+// How the reference space sits in the window: one uniform scale fitting the whole
+// reference rectangle, centred (as the renderer draws the UI).
+struct Fit {
+  float scale, offX, offY, w, h;
+};
+Fit screenFit() {
+  float w = float(std::max(1, App::screenWidth())), h = float(std::max(1, App::screenHeight()));
+  float s = std::min(w / kRefW, h / kRefH);
+  return Fit{s, (w - kRefW * s) * 0.5f, (h - kRefH * s) * 0.5f, w, h};
 }
 }  // namespace
 
@@ -77,12 +88,16 @@ Vec3 Camera::worldToScreen(const Vec3& p) const {
   Vec4 clip = projection(screenAspect()) * eye;
   float w = std::fabs(clip.w) > 1e-8f ? clip.w : 1e-8f;
   float nx = clip.x / w, ny = clip.y / w;
-  return Vec3{(nx + 1) * 0.5f * kRefW, (1 - ny) * 0.5f * kRefH, eye.z};
+  Fit f = screenFit();
+  float px = (nx + 1) * 0.5f * f.w, py = (1 - ny) * 0.5f * f.h;  // window pixels, y down
+  return Vec3{(px - f.offX) / f.scale, (py - f.offY) / f.scale, eye.z};
 }
 
 void Camera::screenRay(const Vec2& screen, Vec3& origin, Vec3& dir) const {
-  float nx = screen.x / kRefW * 2 - 1;
-  float ny = 1 - screen.y / kRefH * 2;
+  Fit f = screenFit();
+  float px = f.offX + screen.x * f.scale, py = f.offY + screen.y * f.scale;
+  float nx = px / f.w * 2 - 1;
+  float ny = 1 - py / f.h * 2;
   Mat4 inv = glm::inverse(projection(screenAspect()) * view());
   Vec4 a = inv * Vec4(nx, ny, -1, 1);
   Vec4 b = inv * Vec4(nx, ny, 1, 1);

@@ -73,9 +73,11 @@ class Camera : public Component {
   float farClip = 1000;
   Color background{0.55f, 0.72f, 0.9f, 1};
   static Camera* main();    // first active camera tagged "MainCamera", else first active
-  // World point -> screen point in reference pixels (1920 x 1080, y down; the reference
-  // space covers the whole window) and, in z, the depth along the camera's forward in
-  // metres (negative behind the camera). The aspect is App::screenWidth / screenHeight.
+  // World point -> screen point in reference pixels (1920 x 1080, y down) and, in z, the
+  // depth along the camera's forward in metres (negative behind the camera). The picture
+  // fills the window (App::screenWidth x screenHeight); the reference space sits in it
+  // as the UI does, uniformly scaled to fit and centred, so on a window of another shape
+  // the edges lie outside 0 .. 1920 / 0 .. 1080.
   Vec3 worldToScreen(const Vec3& p) const;
   // Screen point (reference pixels) -> world ray from the near plane, unit direction.
   void screenRay(const Vec2& screen, Vec3& origin, Vec3& dir) const;

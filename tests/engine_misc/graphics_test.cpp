@@ -72,6 +72,25 @@ TEST_F(CameraFixture, WorldToScreenInALeftHandedFrame) {
   }
 }
 
+TEST_F(CameraFixture, OnAWideWindowTheReferenceSpaceSitsCentred) {
+  // 2340 x 1080: the reference rectangle keeps scale 1 and sits 210 px from the left.
+  App::setScreenSize(2340, 1080);
+  const float a = 2340.f / 1080.f;
+  struct Case {
+    Vec3 point;
+    Vec2 ref;
+  } cases[] = {{{0, 0, 10}, {960, 540}}, {{-10 * a, 0, 10}, {-210, 540}}, {{10 * a, 10, 10}, {2130, 0}}};
+  for (const Case& c : cases) {
+    Vec3 s = cam->worldToScreen(c.point);
+    EXPECT_NEAR(s.x, c.ref.x, 1e-2f) << c.point.x;
+    EXPECT_NEAR(s.y, c.ref.y, 1e-2f) << c.point.x;
+    Vec3 o, d;
+    cam->screenRay(c.ref, o, d);
+    EXPECT_NEAR(glm::length(glm::normalize(c.point - o) - d), 0, 1e-4f) << c.point.x;
+  }
+  App::setScreenSize(1920, 1080);
+}
+
 TEST_F(CameraFixture, ProjectionDepthRunsFromNearToFar) {
   cam->nearClip = 0.5f;
   cam->farClip = 100;
