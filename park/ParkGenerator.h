@@ -1,0 +1,62 @@
+// Builds a random park for a first start: five raised blocks in a plus-shaped layout,
+// each lined with side objects, closed at its corners, decorated on top, and four fixed
+// objects around. Everything is placed through ParkEditor::AppearJib.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+class ParkEditor;
+
+class InfoUwamonoPosition {
+ public:
+  eng::Vec3 pos{0};
+  int baseN = -1;  // side index of the object below, -1 for a block top
+  float rot = 0;   // heading, degrees
+};
+
+class ParkGenerator : public eng::Component {
+ public:
+  ParkEditor* editor = nullptr;
+  std::array<int, 9> sideIds{5, 5, 5, 8, 9, 10, 17, 30, 32};
+  std::array<int, 9> kadoIds{6, 7, 7, 11, 12, 13, 18, 31, 33};
+  std::array<float, 9> sideScaZengo{1, 1.5f, 2, 1, 1, 1, 1, 1, 1};
+  std::array<float, 9> posAddJibCenter{2, 3, 4, 2.5f, 2.5f, 1.5f, 4, 2, 4};
+  std::array<float, 5> scaYselection{1, 1.5f, 2, 2.5f, 3};
+  std::array<int, 9> nnIds{500, 503, 504, 505, 506, 507, 508, 509, 510};
+  float basePosX = 0, basePosZ = 0, baseScaY = 0;
+  std::vector<int> allSideN;
+  std::array<int, 8> hasiSideN{};
+  int indSKJ = 0;
+  std::vector<InfoUwamonoPosition> allInfoUwa;
+  float outPosCenter = 0;
+  eng::Vec3 centerOfSection{0};
+  int indSec = 0;
+
+  // The d and e drawn by the last section (after the rules of step 2).
+  int lastD = 0, lastE = 0;
+
+  void Generate(bool isMatRandom);
+  std::array<float, 5> Shuffle(std::array<float, 5> a);
+  void generate();
+  // Step 2 of a section: the rules that keep both sizes at least 1.
+  void fixSizes(int& d, int& e);
+  void generateSideJibs(int div, float rot);
+  void generateKadoJibs(float rot, int jn, int je);
+  void generateUwamono();
+  void resetValue();
+  void generateNnJibs();
+
+ private:
+  float rand();
+  int draw(float mul) { return static_cast<int>(std::floor(rand() * mul)); }
+  eng::Transform* place(int idp);
+  std::mt19937_64 shuffleRng_{0};
+  bool shuffleSeeded_ = false;
+};
