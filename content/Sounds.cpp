@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "engine/audio.h"
 
@@ -70,11 +72,13 @@ float fastSin(float phase01) {
     for (int i = 0; i <= 4096; ++i) t[i] = std::sin(kTwoPi * i / 4096.f);
     return t;
   }();
-  float p = phase01 - std::floor(phase01);
+  static const float* tab = table.data();
+  float p = phase01 - float(int(phase01));
+  if (p < 0) p += 1;
   float x = p * 4096.f;
   int i = int(x);
-  float f = x - i;
-  return table[i] + (table[i + 1] - table[i]) * f;
+  float f = x - float(i);
+  return tab[i] + (tab[i + 1] - tab[i]) * f;
 }
 
 float expDecay(float t, float tau) { return std::exp(-t / tau); }
@@ -324,17 +328,23 @@ struct Song {
 };
 
 // Renders `bars` bars: pad chords, bass on the beats, a seeded melody in eighths, drums.
-Buffer renderSong(const Song& s, int bars) {
+using NoteCache = std::map<std::tuple<int, int, int>, Buffer>;
+
+Buffer renderSong(const Song& s, int bars, NoteCache& rendered) {
   float beat = 60.f / s.bpm;
   float bar = beat * 4;
   Buffer b(samples(bar * bars));
   Rng rng(s.seed);
 
-  auto note = [&](float at, float dur, float hz, float gain, int voice) {
-    int s0 = samples(at), n = samples(dur + 0.15f);
+  // Songs repeat their notes a lot: each (voice, pitch, length) is rendered once and mixed in.
+  auto render = [&](float dur, float hz, int voice) -> const Buffer& {
+    auto k = std::make_tuple(voice, int(std::lround(hz * 100)), int(std::lround(dur * 1000)));
+    auto it = rendered.find(k);
+    if (it != rendered.end()) return it->second;
+    Buffer out(samples(dur + 0.15f));
     float ph = 0;
-    for (int i = 0; i < n && s0 + i < int(b.size()); ++i) {
-      float t = timeOf(i);
+    for (size_t i = 0; i < out.size(); ++i) {
+      float t = timeOf(int(i));
       ph += hz / kRate;
       float env;
       float v;
@@ -353,8 +363,17 @@ Buffer renderSong(const Song& s, int bars) {
                        : (fastSin(ph) + 0.25f * fastSin(ph * 2.005f) * expDecay(t, 0.05f));
           break;
       }
-      b[s0 + i] += gain * env * v;
+      out[i] = env * v;
     }
+    return rendered.emplace(k, std::move(out)).first->second;
+  };
+  auto note = [&](float at, float dur, float hz, float gain, int voice) {
+    const Buffer& n = render(dur, hz, voice);
+    size_t s0 = size_t(samples(at));
+    size_t end = std::min(b.size(), s0 + n.size());
+    float* dst = b.data();
+    const float* src = n.data();
+    for (size_t i = s0; i < end; ++i) dst[i] += gain * src[i - s0];
   };
 
   int prev = int(s.scale.size()) / 2;
@@ -413,35 +432,38 @@ Buffer arrange(const std::vector<Buffer>& sections, float seconds) {
 }
 
 Buffer waitMusic() {
+  NoteCache cache;
   // Easy lobby music: 92 bpm, C major, soft bells.
   Song s{92, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, {67, 69, 72, 74, 76, 79, 81, 84}, 71, 0.12f, 0, false};
-  Buffer a = renderSong(s, 8);
+  Buffer a = renderSong(s, 8, cache);
   s.seed = 72;
   s.chords = {{53, 57, 60}, {55, 59, 62}, {52, 55, 60}, {57, 60, 64}};
-  Buffer b2 = renderSong(s, 8);
+  Buffer b2 = renderSong(s, 8, cache);
   Buffer out = arrange({a, b2}, 104.f);
   finish(out, 0.6f, 0.01f, 0.5f);
   return out;
 }
 
 Buffer battleMusic() {
+  NoteCache cache;
   // Driving battle music: 140 bpm, A minor, square lead and drums.
   Song s{140, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, {69, 71, 72, 74, 76, 77, 79, 81}, 81, 0.09f, 0.5f, true};
-  Buffer a = renderSong(s, 8);
+  Buffer a = renderSong(s, 8, cache);
   s.seed = 82;
-  Buffer b2 = renderSong(s, 8);
+  Buffer b2 = renderSong(s, 8, cache);
   s.seed = 83;
   s.chords = {{50, 53, 57}, {53, 57, 60}, {55, 59, 62}, {57, 61, 64}};
-  Buffer c = renderSong(s, 8);
+  Buffer c = renderSong(s, 8, cache);
   Buffer out = arrange({a, b2, c, b2}, 4 * 8 * 4 * 60.f / 140.f);
   finish(out, 0.65f, 0.005f, 0.2f);
   return out;
 }
 
 Buffer gachaMusic() {
+  NoteCache cache;
   // Bright and expectant: 128 bpm so eight bars fill exactly 15 s, then a ringing tail.
   Song s{128, {{60, 64, 67, 71}, {62, 65, 69, 72}, {64, 67, 71, 74}, {65, 69, 72, 76}}, {72, 74, 76, 79, 81, 83, 84, 88}, 91, 0.12f, 0.25f, false};
-  Buffer a = renderSong(s, 8);
+  Buffer a = renderSong(s, 8, cache);
   Buffer out(samples(16.f), 0.f);
   for (size_t i = 0; i < a.size() && i < out.size(); ++i) out[i] = a[i];
   // The tail past 15 s is never heard in the park (the loop jumps back); let it ring out.
