@@ -85,6 +85,7 @@ struct BodyRec;
 struct ColliderRec {
   Physics* owner = nullptr;
   Collider* c = nullptr;
+  const Transform* tf = nullptr;
   uint64_t serial = 0;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> meshData;
@@ -158,6 +159,7 @@ struct PhysicsImpl {
     auto r = std::make_unique<ColliderRec>();
     r->owner = self;
     r->c = c;
+    r->tf = &c->transform();
     r->serial = nextSerial++;
     c->impl = r.get();
     c->syncedVersion = 0;
@@ -504,7 +506,9 @@ struct PhysicsImpl {
     b->configDirty = false;
   }
 
-  void sync() {
+  // light: for queries. Active colliders are only checked for moves (a hit on one that
+  // went inactive meanwhile is dropped when the hit is read); the next step does the rest.
+  void sync(bool light = false) {
     adoptPending();
     for (auto& bp : bodies) {
       BodyRec* b = bp.get();
@@ -528,6 +532,8 @@ struct PhysicsImpl {
       ColliderRec* r = rp.get();
       if (r->dying) continue;
       Collider* c = r->c;
+      if (light && r->active && !all && !r->attachDirty && !r->shapeDirty && r->tf->version() == c->syncedVersion)
+        continue;
       bool act = c->isActiveAndEnabled();
       if (!act) {
         if (r->active) {
@@ -830,7 +836,7 @@ struct PhysicsImpl {
 
   std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask) {
     std::vector<RaycastHit> out;
-    sync();
+    sync(true);
     float len = magnitude(dir);
     if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return out;
     Vec3 d = dir / len;
@@ -881,7 +887,7 @@ struct PhysicsImpl {
   }
 
   bool sweep(const Vec3& origin, float radius, const Vec3& dir, RaycastHit& hit, float maxDistance, uint32_t mask) {
-    sync();
+    sync(true);
     float len = magnitude(dir);
     if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return false;
     if (!(radius > 0) || !std::isfinite(radius)) {
@@ -940,7 +946,7 @@ struct PhysicsImpl {
 
   std::vector<Collider*> overlap(const Vec3& center, float radius, uint32_t mask) {
     std::vector<Collider*> out;
-    sync();
+    sync(true);
     if (!finite(center) || !std::isfinite(radius) || radius < 0 || colliders.empty()) return out;
     btSphereShape sphere(std::max(radius, 1e-5f));
     btCollisionObject probe;
