@@ -4,6 +4,7 @@
 
 #include "camera/CameraController.h"
 #include "content/Sounds.h"
+#include "content/jibContent.h"
 #include "engine/graphics.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -96,6 +97,7 @@ void registerGameScenes() {
   Host::installDesktopHost();
   content::registerGameSounds();
   skatertemplate::registerAll();
+  jibcontent::registerAll();
   eng::Scenes::registerScene("Splash", 0, [] { buildSplashScene(); });
   eng::Scenes::registerScene("SoloPark", 1, [] { buildSoloParkScene(); });
 }

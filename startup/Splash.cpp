@@ -1,5 +1,6 @@
 #include "startup/Splash.h"
 
+#include "content/SkaterModel.h"
 #include "engine/audio.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
@@ -82,9 +83,10 @@ void buildSplashScene() {
   sun->addComponent<eng::Light>();
   sun->transform().setEulerAngles({50, -30, 0});
 
-  // A spinning board on the title screen, when the content has one.
+  // The rider turning slowly on the title screen.
   eng::GameObject* spinner = eng::GameObject::create("EntryPoint");
   spinner->addComponent<EntryPoint>();
+  content::buildSkaterModel(*spinner, false);
 
   eng::GameObject* go = eng::GameObject::create("Splash");
   Splash* splash = go->addComponent<Splash>();
