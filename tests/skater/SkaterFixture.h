@@ -86,19 +86,21 @@ class SkaterTest : public ::testing::Test {
     return go;
   }
 
-  // A rail along the z axis through `center`, its top at center.y: a solid bar tagged
-  // "Jib" and a grind volume around its top.
+  // A rail along the z axis through `center`, its top at center.y: a solid block tagged
+  // "Jib" from the ground up to the line (thick enough that a hard landing does not
+  // pass through it in one step) and a grind volume around its top, reaching 0.15 above.
   GrindCol* rail(eng::Vec3 center, float length, SkaterGrind::GrindType type = SkaterGrind::RAIL,
                  float yaw = 0, bool solid = true) {
     eng::Quat r = eng::angleAxis(yaw, eng::kUp);
     eng::GameObject* root = nullptr;
-    if (solid) root = box("rail", "Jib", center - eng::Vec3(0, 0.05f, 0), {0.08f, 0.1f, length}, r);
+    if (solid) root = box("rail", "Jib", {center.x, center.y / 2, center.z}, {0.3f, center.y, length}, r);
     eng::GameObject* col = eng::GameObject::create("col", root ? &root->transform() : nullptr);
     col->tag = "GrindCollider";
     col->transform().setPosition(center);
     col->transform().setRotation(r);
     eng::ColliderDef d;
     d.type = eng::ShapeType::Box;
+    d.center = {0, -0.15f, 0};
     d.size = {0.5f, 0.6f, length};
     d.isTrigger = true;
     col->addComponent<eng::Collider>(d);
