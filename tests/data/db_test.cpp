@@ -390,3 +390,17 @@ TEST_F(DBEconomy, RentalPhases) {
   EXPECT_EQ(d.PhaseRental, 2);
   EXPECT_EQ(Prefstash::ReadEncInt("PHASE_RENTAL", 0), 2);
 }
+
+TEST_F(DBEconomy, DirectChangesAreSavedByTheNextOperation) {
+  DB& db = DB::instance();
+  db.CurrentChargedX += 10;  // as a shop credits X
+  db.SaveState();
+  EXPECT_EQ(Prefstash::ReadEncInt("CHARGED_X", 0), 10);
+  db.CurrentEx += 25;  // as a battle prize
+  db.consumStamina();
+  EXPECT_EQ(Prefstash::ReadEncInt("EX", 0), 125);
+  // Nothing changed: nothing written.
+  std::string stored = eng::Prefs::getString("EX");
+  db.SaveState();
+  EXPECT_EQ(eng::Prefs::getString("EX"), stored);
+}
