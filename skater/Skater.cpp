@@ -57,6 +57,10 @@ Sector sectorOf(float angle) {
   return {Skater::BACKLEFT, -1, -1};
 }
 
+// Below this horizontal speed (m/s) the skater counts as standing: the contact with the
+// ground leaves a little vertical jitter in the velocity even at rest.
+constexpr float kStill = 0.05f;
+
 bool onWallRoll(float z) { return (z > 89 && z < 91) || (z > 269 && z < 271); }
 
 eng::Physics* physics() { return eng::World::exists() ? &eng::Physics::get() : nullptr; }
@@ -217,7 +221,7 @@ void Skater::stickStep(float speed) {
       yy += angle / 100;
       if (State() == St::RUNJUMP) Rigi->addForce(Tra->forward() * 10.f);
       if (State() == St::COFFIN && speed < 10) Rigi->addForce(Tra->forward() * 100.f);  // paddling while lying
-    } else if (std::fabs(angle) > 150 && speed > 0) {
+    } else if (std::fabs(angle) > 150 && eng::magnitude(GetHorizVelocity()) > kStill) {
       skst->ToState(St::BRAKE);
       if (!in(State(), {St::OLLIE, St::RANDING})) Rigi->setVelocity(Rigi->velocity() / 1.1f);
     } else if (in(State(), {St::OLLIE, St::RUNJUMP})) {

@@ -84,7 +84,9 @@ void SkaterRun::RunUpdate() {
       st->ToState(St::RUN);
       skater->yy += angle / 100;
       if (!onAir) rb->setVelocity(t.forward() * runSpeed);
-    } else if (std::fabs(angle) > 150 && skater->Speed() > 0) {
+    } else if (std::fabs(angle) > 150 && eng::magnitude(skater->GetHorizVelocity()) > 0.05f) {
+      // (Standing still counts by the horizontal speed: resting on the ground leaves a
+      // little vertical jitter in the velocity.)
       st->ToState(St::RUNWAIT);
       if (!onAir) rb->setVelocity(Vec3(0));
     } else if (st->state == St::RUNJUMP) {
