@@ -228,7 +228,8 @@ std::array<int, 4> JibList::GetMatIdsByTra(eng::GameObject* object) {
   auto* r = object->getComponent<eng::MeshRenderer>();
   if (!r || r->materials.empty()) return ids;
   ids[0] = GetMatId(r->materials[0]);
-  if (r->materials.size() >= 2) ids[1] = GetMatId(r->materials[1]);
+  // The second material is the edge, or on rails (objects with a "bar" part) the rail.
+  if (r->materials.size() >= 2) ids[object->transform().find("bar") ? 2 : 1] = GetMatId(r->materials[1]);
   return ids;
 }
 

@@ -246,6 +246,8 @@ void ParkEditor::deployPark(const std::string& text) {
     obj->transform().setEulerAngles(e);
     obj->transform().setLocalScale(s);
     applyMats(obj, r.a, {r.f, r.g, r.h, r.i});
+    // A warp just made brings its twin along; the next warp record, if any, places it.
+    if (r.a == 59 && pendingWarp && pendingWarp != obj) pendingWarp->transform().setPosition(p);
   }
   changeGround(park.idmg);
   SelectTransform = nullptr;
