@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -77,6 +78,21 @@ void dropPending(std::vector<T*>& v, T* p) {
   auto it = std::find(v.begin(), v.end(), p);
   if (it != v.end()) v.erase(it);
 }
+
+// A count of all transform changes, when object.h offers one: with it a query skips the
+// walk over every collider when nothing moved since the last look.
+template <class T>
+concept CountsChanges = requires {
+  { T::changeCount() } -> std::convertible_to<uint64_t>;
+};
+template <class T = Transform>
+uint64_t transformChanges() {
+  if constexpr (CountsChanges<T>)
+    return T::changeCount();
+  else
+    return 0;
+}
+constexpr bool kCountsChanges = CountsChanges<Transform>;
 
 }  // namespace
 
@@ -143,6 +159,9 @@ struct PhysicsImpl {
   uint64_t nextSerial = 1;
   bool attachAll = false;
   std::vector<ColliderRec*> awake;
+  std::vector<ColliderRec*> idle;  // colliders out of the simulation, watched for coming back
+  uint64_t seenChanges = 0;
+  bool dirty = true;  // something changed that the transforms do not show
   float lastDt = 0.02f;
 
   using Pair = std::pair<uint64_t, uint64_t>;
@@ -192,6 +211,7 @@ struct PhysicsImpl {
 
   void adoptPending() {
     auto& pc = pendingColliders();
+    if (!pc.empty() || !pendingBodies().empty()) dirty = true;
     if (!pc.empty()) {
       std::vector<Collider*> keep;
       for (Collider* c : pc) {
@@ -510,6 +530,12 @@ struct PhysicsImpl {
   // went inactive meanwhile is dropped when the hit is read); the next step does the rest.
   void sync(bool light = false) {
     adoptPending();
+    if (light && kCountsChanges && !dirty && !attachAll && transformChanges() == seenChanges) {
+      bool any = false;
+      for (ColliderRec* r : idle) any = any || r->c->isActiveAndEnabled();
+      for (auto& b : bodies) any = any || (!b->dying && b->active != b->b->isActiveAndEnabled());
+      if (!any) return;
+    }
     for (auto& bp : bodies) {
       BodyRec* b = bp.get();
       bool act = !b->dying && b->b->isActiveAndEnabled();
@@ -580,6 +606,11 @@ struct PhysicsImpl {
       world.updateSingleAabb(b->rb.get());
       b->b->syncedVersion = ver;
     }
+    idle.clear();
+    for (auto& rp : colliders)
+      if (!rp->active && !rp->dying) idle.push_back(rp.get());
+    seenChanges = transformChanges();
+    dirty = false;
   }
 
   void applyForces(float dt) {
@@ -762,6 +793,7 @@ struct PhysicsImpl {
     GameObject* mine = r->c->gameObject();
     for (uint64_t o : others) tellSide(o, r->serial, Exit, mine);
     bySerial.erase(r->serial);
+    idle.erase(std::remove(idle.begin(), idle.end(), r), idle.end());
     r->c->impl = nullptr;
     auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == r; });
     if (it != colliders.end()) colliders.erase(it);
@@ -1009,6 +1041,7 @@ void Collider::setTrigger(bool t) {
   if (auto* r = static_cast<ColliderRec*>(impl)) {
     r->shapeDirty = true;
     r->attachDirty = true;
+    r->owner->impl().dirty = true;
   }
 }
 
@@ -1017,12 +1050,16 @@ void Collider::setDef(const ColliderDef& d) {
   if (auto* r = static_cast<ColliderRec*>(impl)) {
     r->shapeDirty = true;
     r->attachDirty = true;
+    r->owner->impl().dirty = true;
   }
 }
 
 void Collider::onEnabledChanged() {
   // The next step or query takes it out of (or back into) the world.
-  if (auto* r = static_cast<ColliderRec*>(impl)) r->attachDirty = true;
+  if (auto* r = static_cast<ColliderRec*>(impl)) {
+    r->attachDirty = true;
+    r->owner->impl().dirty = true;
+  }
 }
 
 RigidBody* Collider::attachedRigidBody() const {
@@ -1090,6 +1127,10 @@ RigidBody::~RigidBody() {
 
 namespace {
 BodyRec* recOf(const RigidBody* b) { return static_cast<BodyRec*>(b->impl); }
+void markConfig(BodyRec* r) {
+  r->configDirty = true;
+  r->owner->impl().dirty = true;
+}
 }  // namespace
 
 void RigidBody::setMass(float m) {
@@ -1098,7 +1139,7 @@ void RigidBody::setMass(float m) {
     return;
   }
   def_.mass = m;
-  if (auto* r = recOf(this)) r->configDirty = true;
+  if (auto* r = recOf(this)) markConfig(r);
 }
 
 void RigidBody::setUseGravity(bool g) { def_.useGravity = g; }
@@ -1106,14 +1147,14 @@ void RigidBody::setUseGravity(bool g) { def_.useGravity = g; }
 void RigidBody::setKinematic(bool k) {
   if (def_.isKinematic == k) return;
   def_.isKinematic = k;
-  if (auto* r = recOf(this)) r->configDirty = true;
+  if (auto* r = recOf(this)) markConfig(r);
 }
 
 void RigidBody::setFreezeRotation(bool f) {
   if (def_.freezeRotation == f) return;
   def_.freezeRotation = f;
   if (f) setAngularVelocity(Vec3(0));
-  if (auto* r = recOf(this)) r->configDirty = true;
+  if (auto* r = recOf(this)) markConfig(r);
 }
 
 Vec3 RigidBody::velocity() const {
@@ -1189,7 +1230,7 @@ void RigidBody::moveRotation(const Quat& q) {
 }
 
 void RigidBody::onEnabledChanged() {
-  if (auto* r = recOf(this)) r->configDirty = true;
+  if (auto* r = recOf(this)) markConfig(r);
 }
 
 // ---- RaycastHit ----

@@ -194,6 +194,18 @@ TEST_F(PhysicsFixture, FallsAndRestsOnABoxAndOnAMeshPlane) {
   }
   EXPECT_NEAR(c->transform().position().y, 0.3f, 0.02f);
   EXPECT_NEAR(a->transform().position().x, 0.0f, 1e-3f);
+  // Long at rest, a body never falls asleep: a velocity written now moves it at once.
+  step(600);
+  float x0 = a->transform().position().x;
+  a->setVelocity(Vec3(1, 0, 0));
+  a->setAngularVelocity(Vec3(0, 0, -1 / 0.5f));  // rolling already: no friction acts
+  step();
+  EXPECT_NEAR(a->transform().position().x - x0, kDt, 1e-3f);
+  // The box it rests on is lifted by code: the ball rides up with it.
+  Collider* box = world.allObjects()[0]->getComponent<Collider>();
+  box->transform().setPosition(Vec3(0, 0.5f, 0));
+  step(30);
+  EXPECT_NEAR(a->transform().position().y, 1.5f, 0.03f);
 }
 
 TEST_F(PhysicsFixture, SlidingStopsAfterTheFrictionDistance) {
