@@ -289,7 +289,9 @@ void addRiding(std::vector<ClipDef>& out) {
     sit.limb[HandL] = {Space::Board, heelEdge(0.05f), {}, {}};
     sit.limb[HandR] = {Space::Board, toeEdge(-0.05f), {}, {}};
     Pose lie = lyingPose();
-    ClipDef c = onceOf("Coffin", 0.6f, {key(0, s), key(0.28f, sit), key(0.6f, lie)});
+    // Lies down, then holds: jumping while lying goes on with this clip where it stands,
+    // so it must not finish (a finished clip would start over with the lying down).
+    ClipDef c = onceOf("Coffin", 600.f, {key(0, s), key(0.28f, sit), key(0.6f, lie)});
     out.push_back(c);
     out.push_back(loopOf("coffin", 1.0f, {key(0, lie), key(0.5f, breathe(lie, 0.6f))}));
     ClipDef r = onceOf("CoffinReturn", 0.6f, {key(0, lie), key(0.3f, sit), key(0.6f, s)});

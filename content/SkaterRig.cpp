@@ -289,9 +289,14 @@ std::shared_ptr<eng::Clip> bake(const ClipDef& def) {
   std::map<std::string, eng::Channel> channels;
   for (const BoneDef& b : bones()) channels[b.name].bone = b.name;
 
-  int steps = std::max(2, int(std::ceil(def.length * def.rate)));
-  for (int i = 0; i <= steps; ++i) {
-    float t = def.length * float(i) / float(steps);
+  // A clip that holds its last pose needs no samples past it (the extra motion aside).
+  float sampled = def.length;
+  if (!def.loop && !def.extra && keys.back().time < def.length) sampled = std::max(keys.back().time, 1e-3f);
+  int steps = std::max(2, int(std::ceil(sampled * def.rate)));
+  std::vector<float> times;
+  for (int i = 0; i <= steps; ++i) times.push_back(sampled * float(i) / float(steps));
+  if (sampled < def.length) times.push_back(def.length);
+  for (float t : times) {
     Blend bl;
     if (t <= keys.front().time) {
       bl = {&keys.front().pose, &keys.front().pose, 0};

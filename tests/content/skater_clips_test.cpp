@@ -315,3 +315,22 @@ TEST_F(SkaterModelTest, LoopsCloseOnTheirFirstPose) {
     }
   }
 }
+
+TEST_F(SkaterModelTest, LyingHoldsWhenTheLyingJumpTakesTheClipOver) {
+  // Lying down, then a jump while lying fades to the same clip without rewinding it.
+  ASSERT_TRUE(anim->crossFade("Coffin", 0.1f));
+  for (int i = 0; i < 60; ++i) anim->advance(1 / 60.f);
+  float lying = bone("Hips").position().y;
+  EXPECT_LT(lying, 0.45f);
+  ASSERT_TRUE(anim->crossFade("Coffin", 0.1f));
+  for (int i = 0; i < 3; ++i) anim->advance(1 / 60.f);
+  EXPECT_NEAR(bone("Hips").position().y, lying, 0.02f) << "still lying, not standing up to lie down again";
+  // Getting up ends standing on the board, with its event.
+  int ends = 0;
+  anim->bind(content::kEventCoffinEnd, [&] { ++ends; });
+  ASSERT_TRUE(anim->play("CoffinReturn"));
+  for (int i = 0; i < 40; ++i) anim->advance(1 / 60.f);
+  EXPECT_EQ(ends, 1);
+  EXPECT_GT(bone("Hips").position().y, 0.85f);
+}
+
