@@ -15,6 +15,7 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "app/game_hooks.h"
 
 void registerGameScenes();  // scene/GameScenes.cpp
 
@@ -198,6 +199,7 @@ int runHeadless(const HeadlessOptions& opt) {
     world.addSystem(std::unique_ptr<eng::WorldSystem>(trace));
     eng::Prefs::open();
     registerGameScenes();
+    installGameHooks();
     if (!eng::Scenes::has(opt.scene)) {
       std::cerr << "unknown scene " << opt.scene << "\n";
       eng::Log::removeHandler(errHandler);

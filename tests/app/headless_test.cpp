@@ -70,13 +70,13 @@ TEST(InputScript, EventsDriveThePlatformInput) {
 }
 
 namespace {
-struct Run {
+struct RunResult {
   int code;
   std::string out;
 };
-Run runGame(const std::string& args) {
+RunResult runGame(const std::string& args) {
   std::string cmd = std::string(JIB_BINARY) + " " + args + " 2>/dev/null";
-  Run r{0, ""};
+  RunResult r{0, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return {-1, ""};
   std::array<char, 4096> buf;
@@ -128,13 +128,13 @@ TEST(HeadlessRun, RideEndsWithSummaryAndSameSeedGivesSameTrace) {
   TmpDir d;
   std::ofstream(d / "ride.txt") << "0 stick 0 1\n3 stick 0 0\n3 jump down\n3.3 jump up\n";
   std::string common = " --headless --seconds 5 --seed 7 --now \"02/01/2019 10:00:00\" --script " + (d / "ride.txt");
-  Run a = runGame(common + " --data-dir " + (d / "a") + " --trace " + (d / "a.csv") + " --summary " + (d / "a.json"));
+  RunResult a = runGame(common + " --data-dir " + (d / "a") + " --trace " + (d / "a.csv") + " --summary " + (d / "a.json"));
   ASSERT_EQ(a.code, 0) << a.out;
   auto summary = nlohmann::json::parse(lastLine(a.out));
   EXPECT_EQ(summary["frames"], 300);
   EXPECT_EQ(summary["ended"], "time");
   EXPECT_EQ(nlohmann::json::parse(slurp(d / "a.json")), summary);
-  Run b = runGame(common + " --data-dir " + (d / "b") + " --trace " + (d / "b.csv"));
+  RunResult b = runGame(common + " --data-dir " + (d / "b") + " --trace " + (d / "b.csv"));
   ASSERT_EQ(b.code, 0);
   std::string ta = slurp(d / "a.csv"), tb = slurp(d / "b.csv");
   EXPECT_FALSE(ta.empty());

@@ -1,0 +1,63 @@
+// What the headless runner reads from the game: the player's skater for the trace
+// and a few totals for the summary.
+#include "app/game_hooks.h"
+
+#include "app/headless.h"
+#include "data/DB.h"
+#include "engine/object.h"
+#include "engine/physics.h"
+#include "engine/world.h"
+#include "skater/Skater.h"
+#include "skater/SkaterGrind.h"
+#include "skater/SkaterScore.h"
+#include "skater/SkaterState.h"
+
+namespace app {
+namespace {
+Skater* player() {
+  for (Skater* s : DB::instance().Skaters)
+    if (s && !s->gameObject()->isDestroyed() && s->IsPlayer()) return s;
+  return nullptr;
+}
+
+// Highest points of one closed count and their sum, watched every step.
+struct Totals {
+  double best = 0;
+  bool seenPlayer = false;
+} gTotals;
+}  // namespace
+
+void installGameHooks() {
+  gTotals = {};
+  setTraceProvider([](TraceRow& r) {
+    Skater* s = player();
+    if (!s) return false;
+    gTotals.seenPlayer = true;
+    eng::Vec3 p = s->transform().position();
+    eng::Vec3 v = s->Rigi ? s->Rigi->velocity() : eng::Vec3{0};
+    r.state = s->skst ? SkaterState::Name(s->skst->state) : "DEFAULT";
+    r.x = p.x, r.y = p.y, r.z = p.z;
+    r.vx = v.x, r.vy = v.y, r.vz = v.z;
+    r.yy = s->yy;
+    r.DisHigh = s->DisHigh;
+    r.grindType = s->grind ? int(s->grind->grindType) : 0;
+    r.CurrentScore = s->score ? long(s->score->CurrentScore) : 0;
+    if (s->score) gTotals.best = std::max(gTotals.best, double(s->score->SumExScore));
+    return true;
+  });
+  setSummaryProvider([](nlohmann::json& j) {
+    Skater* s = player();
+    j["player"] = s != nullptr;
+    j["score"] = s && s->score ? double(s->score->SumExScore) : gTotals.best;
+    j["state"] = s && s->skst ? SkaterState::Name(s->skst->state) : "";
+    int jibs = 0;
+    for (eng::GameObject* g : eng::GameObject::findGameObjectsWithTag("Jib"))
+      if (g->transform().position().y > -50) ++jibs;
+    j["parkObjects"] = jibs;
+    j["skaters"] = int(DB::instance().Skaters.size());
+    j["coin"] = DB::instance().CurrentCoin;
+    j["stamina"] = DB::instance().CurrentSta;
+  });
+}
+
+}  // namespace app
