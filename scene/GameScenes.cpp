@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scenes.h"
+#include "fx/FpsView.h"
 #include "park/ParkEditor.h"
 #include "scene/ProgressManager.h"
 #include "skater/SkaterTemplate.h"
@@ -55,8 +56,10 @@ void buildSoloParkScene() {
   camGo->transform().setPosition({120, 3, -4});
 
   eng::GameObject* sun = eng::GameObject::create("Sun");
-  sun->addComponent<eng::Light>();
+  auto* light = sun->addComponent<eng::Light>();
   sun->transform().setEulerAngles({50, -30, 0});
+  // Slow machines lose the shadows after the first seconds.
+  sun->addComponent<FpsView>()->light = light;
 
   eng::GameObject* attach = eng::GameObject::create("Attach");
   attach->addComponent<GameSound>();

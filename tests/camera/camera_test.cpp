@@ -343,6 +343,76 @@ TEST_F(CameraFixture, CaptureFaceWithAnUnknownBodyOnlyLevelsThePitch) {
   EXPECT_NE(cam().position(), Vec3(3, 4, 5));
 }
 
+TEST_F(CameraFixture, MenuDragTurnsTheSkaterOnTheSpot) {
+  cc->Init(sk);
+  skGo->transform().setEulerAngles({0, 30, 0});
+  cc->SetMenuPosition();
+  EXPECT_FLOAT_EQ(cc->defRotSkaterY, 30);
+  Input::setPointer({900, 500}, true);
+  cc->MenuTurntable();  // first frame notes the start
+  Input::setPointer({950, 500}, true);
+  cc->MenuTurntable();
+  EXPECT_NEAR(cc->addRotX, 10, 1e-4f);  // 50 pixels / (1 x 5)
+  EXPECT_NEAR(skGo->transform().eulerAngles().y, 20, 1e-3f);
+  Input::setPointer({950, 500}, false);
+  cc->MenuTurntable();
+  EXPECT_EQ(cc->addRotX, 0);
+  EXPECT_NEAR(cc->curRotSkaterY, 20, 1e-3f);
+  // A held stick or a press on a control does not turn the skater.
+  Input::setAxis("Horizontal", 1);
+  Input::setPointer({900, 500}, true);
+  cc->MenuTurntable();
+  Input::setPointer({1000, 500}, true);
+  cc->MenuTurntable();
+  EXPECT_NEAR(skGo->transform().eulerAngles().y, 20, 1e-3f);
+  Input::setAxis("Horizontal", 0);
+  Input::setPointer({1000, 500}, false);
+  cc->MenuTurntable();
+  // Back from the capture view the skater faces as it did when the menu opened.
+  cc->SetCaptureFacePosition(0);
+  EXPECT_NEAR(skGo->transform().eulerAngles().y, 30, 1e-3f);
+}
+
+TEST_F(CameraFixture, SkateDragOrbitsUntilReleased) {
+  cc->Init(sk);
+  Input::setPointer({960, 540}, true);
+  cc->SkateDrag();
+  Input::setPointer({1000, 500}, true);  // right and up
+  cc->SkateDrag();
+  EXPECT_NEAR(cc->addRotDrag.x, 2, 1e-4f);  // 40 px / 20
+  EXPECT_NEAR(cc->addRotDrag.y, 2, 1e-4f);
+  Input::setPointer({1000, 500}, false);
+  cc->SkateDrag();
+  EXPECT_EQ(cc->addRotDrag, Vec3(0));
+  EXPECT_EQ(cc->startPos, Vec3(0));
+}
+
+TEST_F(CameraFixture, GachaCirclesForThreeSecondsThenHolds) {
+  cc->Init(sk);
+  st->Sk = sk;
+  cc->SetGachaPosition();
+  const Vec3 target = skGo->transform().position() + Vec3{0, 1, 0} + skGo->transform().right();
+  std::vector<Vec3> path;
+  for (int i = 0; i < 151; ++i) {  // 3 s of 0.02 s steps, plus the rounding of the sum
+    cc->GachaStep(0.02f);
+    path.push_back(cam().position());
+    const Vec3 dir = glm::normalize(target - cam().position());
+    ASSERT_NEAR(glm::dot(cam().forward(), dir), 1, 1e-3f);
+  }
+  EXPECT_LE(cc->OnGachaEnterSec, 0);
+  // It went round the skater at 50 degrees a second, keeping its distance.
+  const Vec3 sp = skGo->transform().position();
+  EXPECT_GT(glm::distance(path.front(), path.back()), 1);
+  EXPECT_NEAR(glm::distance(path.front(), sp), glm::distance(path.back(), sp), 1e-2f);
+  const Vec3 held = cam().position();
+  cc->GachaStep(0.02f);
+  EXPECT_NEAR(glm::distance(cam().position(), held), 0, 1e-4f);
+  // Mirrored by the circle: the switch-stance locator is the front one turned round.
+  const Vec3 a = cc->gachaLocator->localPosition(), b = cc->gachaNLocator->localPosition();
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.z, -b.z, 1e-4f);
+}
+
 TEST_F(CameraFixture, BattlePauseLooksAtTheLobby) {
   cc->Init(sk);
   cc->mode = CameraController::BATTLEPAUSE;
