@@ -74,9 +74,7 @@ std::vector<JibStockInfo> buildCatalog() {
 
 }  // namespace
 
-DBJib::DBJib() : defaultJibStockInfoes(buildCatalog()) {
-  if (const std::string* t = eng::Resources::text(BattleParkResource)) JsonParkBattle = *t;
-}
+DBJib::DBJib() : defaultJibStockInfoes(buildCatalog()) {}
 
 const std::string& DBJib::GetJsonPark(int pid) {
   if (pid == 2) {

@@ -21,8 +21,8 @@ class JibStockInfo {
 class DBJib {
  public:
   // The built-in battle park text is a text resource registered by the park content
-  // under this path (eng::Resources::registerText). It is taken when DBJib is made and,
-  // if it was not registered yet, the first time the battle park is asked for.
+  // under this path (eng::Resources::registerText); GetJsonPark(2) takes it from there the
+  // first time the battle park is asked for (DB is often made before content is registered).
   static constexpr const char* BattleParkResource = "Park/JsonParkBattle";
 
   std::vector<JibStockInfo> defaultJibStockInfoes;  // 138 rows

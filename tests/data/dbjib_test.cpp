@@ -124,7 +124,6 @@ TEST_F(DBJibTest, ParkTexts) {
   // The battle park is taken from the park content once it is registered.
   eng::Resources::registerText(DBJib::BattleParkResource, "{\"idmg\":2}");
   EXPECT_EQ(j.GetJsonPark(2), "{\"idmg\":2}");
-  DBJib k;
-  EXPECT_EQ(k.JsonParkBattle, "{\"idmg\":2}");
+  EXPECT_EQ(j.JsonParkBattle, "{\"idmg\":2}");
   eng::Resources::registerText(DBJib::BattleParkResource, "");
 }
