@@ -44,9 +44,23 @@ Quat gl(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// A transform with a non-finite position or rotation would drop out of Bullet's tree of
+// bounds; it is put at the origin instead, with a log line.
 btTransform poseOf(const Transform& t) {
   Quat q = t.rotation();
-  return btTransform(bt(glm::normalize(q)), bt(t.position()));
+  Vec3 p = t.position();
+  if (!finite(p) || !std::isfinite(q.w) || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) ||
+      glm::dot(q, q) < 1e-12f) {
+    static int told = 0;
+    if (told < 20) {
+      ++told;
+      const GameObject* go = t.gameObject();
+      Log::warning("physics: '" + (go ? go->name : std::string("?")) +
+                   "' has a non-finite position or rotation; its collider is put at the origin");
+    }
+    return btTransform::getIdentity();
+  }
+  return btTransform(bt(glm::normalize(q)), bt(p));
 }
 
 bool nearlySame(const btTransform& a, const btTransform& b) {
@@ -113,6 +127,7 @@ struct ColliderRec {
   bool attachDirty = true;
   bool active = false;  // part of the simulation, on its own or in a body
   bool dying = false;
+  bool toldMesh = false;
   std::unique_ptr<btCollisionObject> obj;  // its own object (static solid or trigger)
   bool inWorld = false;
   bool awake = false;
@@ -430,6 +445,11 @@ struct PhysicsImpl {
   BodyRec* hostOf(ColliderRec* r) {
     Collider* c = r->c;
     r->attached = c->attachedRigidBody();
+    if (c->def().type == ShapeType::Mesh && r->attached && !c->isTrigger() && !r->toldMesh) {
+      r->toldMesh = true;
+      Log::warning("physics: mesh collider of '" + c->gameObject()->name +
+                   "' cannot move with a rigid body; it stays a static collider (use a convex hull)");
+    }
     if (c->isTrigger() || c->def().type == ShapeType::Mesh || !r->attached) return nullptr;
     auto* b = static_cast<BodyRec*>(r->attached->impl);
     return (b && b->owner == self && b->active && !b->dying) ? b : nullptr;

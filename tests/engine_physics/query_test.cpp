@@ -199,8 +199,31 @@ TEST_F(PhysicsFixture, CollidersOfABodyAreHitAsThemselves) {
   // The body moves both.
   rb->setVelocity(Vec3(1, 0, 0));
   step(50);
-  ASSERT_TRUE(physics.raycast(Vec3(1, 5, 0.3f), kDown, hit));
+  ASSERT_TRUE(physics.raycast(Vec3(1, 5, 0.35f), kDown, hit));
   EXPECT_EQ(hit.collider, deck);
+  // Without the body its colliders stay where they are, as static ones.
+  skater->removeComponent(rb);
+  step(10);
+  ASSERT_TRUE(physics.raycast(Vec3(1, 5, 0.35f), kDown, hit));
+  EXPECT_EQ(hit.collider, deck);
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+  EXPECT_NEAR(skater->transform().position().x, 1.0f, 1e-4f);
+}
+
+TEST_F(PhysicsFixture, NonFiniteTransformsAreLoggedNotFedToTheSolver) {
+  std::vector<std::string> lines;
+  int id = Log::addHandler([&](LogLevel, const std::string& l) { lines.push_back(l); });
+  Log::setEcho(false);
+  Collider* bad = staticCollider("bad", Vec3(0), boxDef(Vec3(1)));
+  staticCollider("good", Vec3(5, 0, 0), boxDef(Vec3(1)));
+  bad->transform().setPosition(Vec3(std::nanf(""), 0, 0));
+  step(2);
+  Log::removeHandler(id);
+  Log::setEcho(true);
+  EXPECT_FALSE(lines.empty());
+  EXPECT_TRUE(physics.raycast(Vec3(5, 5, 0), kDown));
+  bad->transform().setPosition(Vec3(-5, 0, 0));
+  EXPECT_TRUE(physics.raycast(Vec3(-5, 5, 0), kDown));
 }
 
 TEST_F(PhysicsFixture, BoundsAndClosestPoint) {
