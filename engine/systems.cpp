@@ -28,16 +28,8 @@ class StandardSystem : public WorldSystem {
     }
   }
   void endOfFrame() override {
-    // Headless: nobody reads the screen, answer captures with a plain grey picture.
-    if (App::headless()) {
-      for (auto& r : Screen::takeRequests()) {
-        Image img;
-        img.width = std::max(0, r.w);
-        img.height = std::max(0, r.h);
-        img.rgba.assign(size_t(img.width) * size_t(img.height) * 3, 128);
-        if (r.done) r.done(img);
-      }
-    }
+    // Headless: nobody reads the screen, captures get a plain grey picture.
+    if (App::headless()) Screen::answerHeadless();
     Scenes::applyPending();
   }
 };
