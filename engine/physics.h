@@ -6,8 +6,11 @@
 // Colliders move with their transform (static ones are re-synced when it changes).
 // Triggers report enter / stay (every step) / exit for every overlapping collider,
 // triggers included, to the behaviours of both objects (and of the rigid body object a
-// collider belongs to), after the physics step. A collider that is disabled, whose
-// object goes inactive or is destroyed produces an exit.
+// collider belongs to), after the physics step. The step a contact begins reports only
+// the enter; stays follow from the next step. Colliders of one object or of one body
+// never report each other. A collider that is disabled, whose object goes inactive or
+// is destroyed produces an exit; one freed from memory tells its partners at once.
+// Friction and bounciness of two colliders combine as their average.
 // Queries hit triggers, skip colliders they start inside and skip the layer IgnoreRaycast.
 // Triangle meshes are surfaces: rays hit them from both sides, and a sweep skips only the
 // triangles it starts touching.
@@ -15,7 +18,8 @@
 // Colliders and bodies register themselves: the physics of the World adopts every new
 // one at its next step or query. A collider on a body's object (or below it, without a
 // body of its own) is part of that body unless it is a trigger; triggers stay separate
-// objects that follow their transform.
+// objects that follow their transform. Mesh colliders are always static (a mesh on a
+// body stays where its transform puts it; use a convex hull for moving shapes).
 #pragma once
 
 #include <functional>
