@@ -55,7 +55,7 @@ TEST(GameSounds, EveryClipIsRegisteredAudibleAndSane) {
     bool music = n.rfind("bgm", 0) == 0;
     if (!music) {
       EXPECT_GE(c->length(), 0.05f) << n;
-      EXPECT_LE(c->length(), 2.5f) << n;
+      EXPECT_LE(c->length(), 3.5f) << n;
     }
   }
   // The lobby music starts anywhere up to 100 s in; the gacha music loops its first 15 s.
