@@ -8,7 +8,6 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
-#include "engine/scenes.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "park/ParkEditor.h"
@@ -69,8 +68,10 @@ CameraController* CameraController::instance() { return g_instance; }
 
 void CameraController::awake() {
   g_instance = this;
-  ScreenRatioDrag = float(eng::App::screenWidth()) / 1920.0f;
-  if (ScreenRatioDrag <= 0) ScreenRatioDrag = 1;
+  // Drags are measured against a 1920-wide screen. The pointer already comes in
+  // reference pixels of that width, whatever the window, so the ratio is the
+  // reference width's.
+  ScreenRatioDrag = eng::UI::kRefWidth / 1920.0f;
 }
 
 void CameraController::start() {

@@ -47,7 +47,7 @@ class CameraController : public eng::Behaviour {
   float timeInertiaLocator = 1;
   bool onTunnel = false;
   eng::Vec3 startPos{0}, addRotDrag{0};
-  float ScreenRatioDrag = 1;
+  float ScreenRatioDrag = 1;  // screen width / 1920, in the pointer's units
 
   eng::Vec3 defPosCamera{0}, defPosMouse{0};
   float startPosX = 0, addRotX = 0, curRotSkaterY = 0, defRotSkaterY = 0;
