@@ -151,8 +151,9 @@ void addRiding(std::vector<ClipDef>& out) {
     kick.limb[HandR].target = {0.3f, -0.28f, 0.22f};
     Pose back = lift;
     back.limb[FootR] = {Space::Root, {0.08f, 0.28f, -0.25f}, {}, {0, -40, 0}};
-    ClipDef d = onceOf("Push", 0.9f, {key(0, s), key(0.18f, lift), key(0.36f, plant), key(0.58f, kick),
-                                       key(0.75f, back), key(0.9f, s)});
+    ClipDef d =
+        onceOf("Push", 0.9f,
+               {key(0, s), key(0.18f, lift), key(0.36f, plant), key(0.58f, kick), key(0.75f, back), key(0.9f, s)});
     d.events = {{0.42f, kEventPushKick}};
     out.push_back(d);
   }
@@ -446,10 +447,10 @@ struct AirSpec {
   float length = 0.75f;
   float flip = 0, shove = 0, tumble = 0;  // board turns, degrees
   float bodyFlip = 0, bodyYaw = 0;        // whole figure, degrees
-  bool sequential = false;  // shove first, then flip
-  bool hold = false;        // half turn, a pause, then the rest
-  bool darkCatch = false;   // during the pause the feet ride the board upside down
-  int fingerHand = -1;      // a hand that turns the board
+  bool sequential = false;                // shove first, then flip
+  bool hold = false;                      // half turn, a pause, then the rest
+  bool darkCatch = false;                 // during the pause the feet ride the board upside down
+  int fingerHand = -1;                    // a hand that turns the board
   Vec3 fingerSpot{0};
   bool grab[2] = {false, false};
   Vec3 grabSpot[2];
@@ -461,13 +462,40 @@ struct AirSpec {
   float raise = -1;  // board height at the peak above its rest, metres; <0 = by family
   std::function<void(Pose&)> peakMod;
 
-  AirSpec& turns(float f, float s = 0, float t = 0) { flip = f; shove = s; tumble = t; return *this; }
-  AirSpec& hand(int h, Vec3 spot) { grab[h] = true; grabSpot[h] = spot; return *this; }
-  AirSpec& then(int h, Vec3 spot) { grab2[h] = true; grabSpot2[h] = spot; return *this; }
-  AirSpec& off(int f, Vec3 t) { footOff[f] = true; footTarget[f] = t; return *this; }
-  AirSpec& board(Vec3 e) { tweak = e; return *this; }
-  AirSpec& body(float fl, float yaw) { bodyFlip = fl; bodyYaw = yaw; return *this; }
-  AirSpec& peak(std::function<void(Pose&)> fn) { peakMod = std::move(fn); return *this; }
+  AirSpec& turns(float f, float s = 0, float t = 0) {
+    flip = f;
+    shove = s;
+    tumble = t;
+    return *this;
+  }
+  AirSpec& hand(int h, Vec3 spot) {
+    grab[h] = true;
+    grabSpot[h] = spot;
+    return *this;
+  }
+  AirSpec& then(int h, Vec3 spot) {
+    grab2[h] = true;
+    grabSpot2[h] = spot;
+    return *this;
+  }
+  AirSpec& off(int f, Vec3 t) {
+    footOff[f] = true;
+    footTarget[f] = t;
+    return *this;
+  }
+  AirSpec& board(Vec3 e) {
+    tweak = e;
+    return *this;
+  }
+  AirSpec& body(float fl, float yaw) {
+    bodyFlip = fl;
+    bodyYaw = yaw;
+    return *this;
+  }
+  AirSpec& peak(std::function<void(Pose&)> fn) {
+    peakMod = std::move(fn);
+    return *this;
+  }
 };
 
 AirSpec air(const std::string& name, float length) {
@@ -700,20 +728,21 @@ void addTricks(std::vector<ClipDef>& out) {
     p.head = {-20, -70, 0};
   }));
   t.push_back(air("Tweak", 0.9f).hand(R, indy).board({-18, 25, -14}));
-  for (auto [name, spot, h] : {std::tuple{"ShiftyIndy", indy, R}, std::tuple{"ShiftyStale", stale, R},
-                               std::tuple{"ShiftyMute", mute, L}, std::tuple{"ShiftyMelon", melon, L},
-                               std::tuple{"ShiftyNose", nose, L}, std::tuple{"ShiftyTail", tail, R}}) {
+  for (auto [name, spot, h] :
+       {std::tuple{"ShiftyIndy", indy, R}, std::tuple{"ShiftyStale", stale, R}, std::tuple{"ShiftyMute", mute, L},
+        std::tuple{"ShiftyMelon", melon, L}, std::tuple{"ShiftyNose", nose, L}, std::tuple{"ShiftyTail", tail, R}}) {
     t.push_back(air(name, 0.9f).hand(h, spot).board({0, 55, 0}).peak([](Pose& p) { p.chest.y -= 20; }));
   }
   t.push_back(air("CrailToTail", 1.0f).hand(R, crail).then(R, tail).board({6, 0, 0}));
   t.push_back(air("StailToIndy", 1.0f).hand(R, stale).then(R, indy));
-  t.push_back(air("SeatbeltToNose", 1.0f).hand(L, toeEdge(-0.32f)).then(L, nose).peak([](Pose& p) { p.chest.y += 20; }));
+  t.push_back(
+      air("SeatbeltToNose", 1.0f).hand(L, toeEdge(-0.32f)).then(L, nose).peak([](Pose& p) { p.chest.y += 20; }));
   t.push_back(air("MuteToMelon", 1.0f).hand(L, mute).then(L, melon));
   t.push_back(air("Cannonball", 0.9f).hand(L, nose).hand(R, tail).board({0, 0, 0}));
   t.push_back(air("DoubleGrab", 0.9f).hand(L, melon).hand(R, indy));
   // Bone and tuck variants of the four basic grabs.
-  for (auto [base, spot, h] : {std::tuple{"Indy", indy, R}, std::tuple{"Stale", stale, R},
-                               std::tuple{"Mute", mute, L}, std::tuple{"Melon", melon, L}}) {
+  for (auto [base, spot, h] : {std::tuple{"Indy", indy, R}, std::tuple{"Stale", stale, R}, std::tuple{"Mute", mute, L},
+                               std::tuple{"Melon", melon, L}}) {
     std::string b = base;
     t.push_back(air(b + "NoseBone", 0.9f).hand(h, spot).board({16, 0, 0}));
     t.push_back(air(b + "TailBone", 0.9f).hand(h, spot).board({-16, 0, 0}));
@@ -722,10 +751,16 @@ void addTricks(std::vector<ClipDef>& out) {
     tuck.peakMod = [](Pose& p) { p.hipsPos.y = 0.84f; };
     t.push_back(tuck);
   }
-  t.push_back(air("NoFoot", 1.0f).hand(L, mute).hand(R, indy)
-                  .off(L, {-0.22f, -0.78f, -0.05f}).off(R, {0.22f, -0.78f, -0.1f})
+  t.push_back(air("NoFoot", 1.0f)
+                  .hand(L, mute)
+                  .hand(R, indy)
+                  .off(L, {-0.22f, -0.78f, -0.05f})
+                  .off(R, {0.22f, -0.78f, -0.1f})
                   .peak([](Pose& p) { p.boardPos.y = kBoardHeight + 0.42f; }));
-  t.push_back(air("ChristAir", 1.1f).hand(R, toeEdge(0)).off(L, {-0.09f, -0.86f, 0.02f}).off(R, {0.09f, -0.86f, 0.02f})
+  t.push_back(air("ChristAir", 1.1f)
+                  .hand(R, toeEdge(0))
+                  .off(L, {-0.09f, -0.86f, 0.02f})
+                  .off(R, {0.09f, -0.86f, 0.02f})
                   .peak([](Pose& p) {
                     p.hipsRot = euler(-4, -8, 0);
                     p.spine = {-6, 0, 0};
@@ -742,8 +777,11 @@ void addTricks(std::vector<ClipDef>& out) {
     p.limb[FootL] = {Space::Board, tailFootSpot() + Vec3{0, 0, 0.05f}, {}, {}};
     p.limb[FootR] = {Space::Board, tailFootSpot() + Vec3{0.05f, 0, -0.02f}, {}, {}};
   }));
-  t.push_back(air("SuperDude", 1.2f).hand(L, toeEdge(0.25f)).hand(R, heelEdge(0.25f))
-                  .off(L, {-0.12f, -0.86f, -0.1f}).off(R, {0.12f, -0.86f, -0.1f})
+  t.push_back(air("SuperDude", 1.2f)
+                  .hand(L, toeEdge(0.25f))
+                  .hand(R, heelEdge(0.25f))
+                  .off(L, {-0.12f, -0.86f, -0.1f})
+                  .off(R, {0.12f, -0.86f, -0.1f})
                   .peak([](Pose& p) {
                     // Stretched out flat behind the board, arms forward.
                     p.hipsRot = glm::inverse(euler(0, 90, 0)) * euler(80, 0, 0);
@@ -760,9 +798,15 @@ void addTricks(std::vector<ClipDef>& out) {
   t.push_back(air("OneFootFS", 0.85f).off(L, {-0.52f, -0.64f, 0.15f}));
   t.push_back(air("BackFoot", 0.85f).off(R, {0.3f, -0.62f, -0.42f}));
   t.push_back(air("FrontFoot", 0.85f).off(L, {-0.3f, -0.58f, 0.45f}));
-  t.push_back(air("AirWalk", 0.95f).hand(L, nose).off(L, {-0.1f, -0.72f, 0.48f}).off(R, {0.1f, -0.72f, -0.42f})
+  t.push_back(air("AirWalk", 0.95f)
+                  .hand(L, nose)
+                  .off(L, {-0.1f, -0.72f, 0.48f})
+                  .off(R, {0.1f, -0.72f, -0.42f})
                   .board({-20, 0, 0}));
-  t.push_back(air("TailWalk", 0.95f).hand(R, tail).off(L, {-0.1f, -0.72f, -0.42f}).off(R, {0.1f, -0.72f, 0.45f})
+  t.push_back(air("TailWalk", 0.95f)
+                  .hand(R, tail)
+                  .off(L, {-0.1f, -0.72f, -0.42f})
+                  .off(R, {0.1f, -0.72f, 0.45f})
                   .board({20, 0, 0}));
   t.push_back(air("Judo", 0.9f).hand(L, melon).off(L, {-0.55f, -0.58f, 0.3f}));
   t.push_back(air("JudoNoseGrab", 0.9f).hand(L, nose).off(L, {-0.55f, -0.58f, 0.3f}).board({-14, 0, 0}));

@@ -49,8 +49,7 @@ struct MeshBuilder {
 
   // A box from y0 to y1 whose cross-section (x, z sizes) tapers from bottom to top;
   // offset shifts it in x/z. Faces wind so their normals point outwards.
-  void taper(int sub, float y0, float y1, Vec2 bottom, Vec2 top, Vec3 offset = Vec3{0},
-             const Mat4& m = Mat4(1.f)) {
+  void taper(int sub, float y0, float y1, Vec2 bottom, Vec2 top, Vec3 offset = Vec3{0}, const Mat4& m = Mat4(1.f)) {
     float bx = bottom.x / 2, bz = bottom.y / 2, tx = top.x / 2, tz = top.y / 2;
     Vec3 o = offset;
     Vec3 b0 = o + Vec3{-bx, y0, -bz}, b1 = o + Vec3{bx, y0, -bz}, b2 = o + Vec3{bx, y0, bz}, b3 = o + Vec3{-bx, y0, bz};
@@ -101,8 +100,10 @@ struct MeshBuilder {
       }
       for (int i = 0; i < segments; ++i) {
         uint32_t p = centre + 1 + i, q = p + 1;
-        if (side > 0) idx.insert(idx.end(), {centre, p, q});
-        else idx.insert(idx.end(), {centre, q, p});
+        if (side > 0)
+          idx.insert(idx.end(), {centre, p, q});
+        else
+          idx.insert(idx.end(), {centre, q, p});
       }
     }
   }
@@ -171,9 +172,9 @@ void buildBoard(eng::Transform& board, const Palette& pal) {
 
   auto truck = cached("skater_truck", [] {
     MeshBuilder b("skater_truck");
-    b.box(0, {-0.045f, -0.022f, -0.035f}, {0.045f, 0, 0.035f});   // base plate
-    b.taper(0, -0.05f, -0.02f, {0.05f, 0.04f}, {0.03f, 0.03f});     // kingpin block
-    b.cylinderX(0, {0, -0.058f, 0}, 0.012f, 0.2f, 8);               // hanger and axle
+    b.box(0, {-0.045f, -0.022f, -0.035f}, {0.045f, 0, 0.035f});  // base plate
+    b.taper(0, -0.05f, -0.02f, {0.05f, 0.04f}, {0.03f, 0.03f});  // kingpin block
+    b.cylinderX(0, {0, -0.058f, 0}, 0.012f, 0.2f, 8);            // hanger and axle
     return b.mesh;
   });
   auto wheel = cached("skater_wheel", [] {
@@ -237,15 +238,13 @@ void buildBody(std::map<std::string, eng::Transform*>& bones, bool woman, const 
   auto hair = cached("skater_hair_" + g, [&] {
     MeshBuilder b("skater_hair_" + g);
     float w = woman ? 0.2f : 0.21f;
-    b.box(0, {-w / 2 - 0.005f, 0.26f, -0.115f}, {w / 2 + 0.005f, 0.33f, 0.125f});   // crown
-    b.box(0, {-w / 2 - 0.01f, 0.16f, -0.125f}, {w / 2 + 0.01f, 0.27f, -0.04f});     // back
+    b.box(0, {-w / 2 - 0.005f, 0.26f, -0.115f}, {w / 2 + 0.005f, 0.33f, 0.125f});  // crown
+    b.box(0, {-w / 2 - 0.01f, 0.16f, -0.125f}, {w / 2 + 0.01f, 0.27f, -0.04f});    // back
     if (woman) {
-      b.box(0, {-w / 2 - 0.012f, -0.04f, -0.13f}, {w / 2 + 0.012f, 0.17f, -0.07f});   // long hair
-      for (float x : {-1.f, 1.f})
-        b.box(0, {x * (w / 2) - 0.015f, 0.02f, -0.08f}, {x * (w / 2) + 0.015f, 0.26f, 0.06f});
+      b.box(0, {-w / 2 - 0.012f, -0.04f, -0.13f}, {w / 2 + 0.012f, 0.17f, -0.07f});  // long hair
+      for (float x : {-1.f, 1.f}) b.box(0, {x * (w / 2) - 0.015f, 0.02f, -0.08f}, {x * (w / 2) + 0.015f, 0.26f, 0.06f});
     } else {
-      for (float x : {-1.f, 1.f})
-        b.box(0, {x * (w / 2) - 0.012f, 0.2f, -0.09f}, {x * (w / 2) + 0.012f, 0.28f, 0.03f});
+      for (float x : {-1.f, 1.f}) b.box(0, {x * (w / 2) - 0.012f, 0.2f, -0.09f}, {x * (w / 2) + 0.012f, 0.28f, 0.03f});
     }
     return b.mesh;
   });

@@ -76,8 +76,7 @@ Resolved resolve(const Limb& l, int index, const Frames& f) {
       break;
   }
   Vec3 pole = l.pole;
-  if (glm::length(pole) < 1e-4f)
-    pole = leg ? Vec3{left ? -0.25f : 0.25f, 0.5f, 1} : Vec3{left ? -0.45f : 0.45f, 0, -1};
+  if (glm::length(pole) < 1e-4f) pole = leg ? Vec3{left ? -0.25f : 0.25f, 0.5f, 1} : Vec3{left ? -0.45f : 0.45f, 0, -1};
   r.pole = glm::normalize(frameRot * pole);
   r.endEuler = l.endEuler;
   return r;
@@ -89,8 +88,8 @@ struct TwoBone {
 
 // Bones point down their local -y; the bend goes towards the pole (legs) and the bone's
 // +z faces the pole for legs and away from it for arms, which matches the rest pose.
-TwoBone solveTwoBone(const Vec3& joint, const Quat& parentRot, float a, float b, const Vec3& target,
-                     const Vec3& poleIn, bool zTowardsPole) {
+TwoBone solveTwoBone(const Vec3& joint, const Quat& parentRot, float a, float b, const Vec3& target, const Vec3& poleIn,
+                     bool zTowardsPole) {
   Vec3 d = target - joint;
   float dist = glm::length(d);
   Vec3 dir = dist > 1e-5f ? d / dist : parentRot * Vec3{0, -1, 0};

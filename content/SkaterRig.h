@@ -24,16 +24,16 @@ struct Clip;
 
 namespace content::rig {
 
+using eng::angleAxis;
+using eng::fromEuler;
+using eng::kForward;
+using eng::kRight;
+using eng::kUp;
+using eng::Mat4;
 using eng::Quat;
 using eng::Vec2;
 using eng::Vec3;
 using eng::Vec4;
-using eng::Mat4;
-using eng::fromEuler;
-using eng::angleAxis;
-using eng::kUp;
-using eng::kRight;
-using eng::kForward;
 
 struct BoneDef {
   const char* name;
@@ -71,7 +71,7 @@ enum LimbIndex { FootL = 0, FootR = 1, HandL = 2, HandR = 3 };
 
 struct Pose {
   Vec3 hipsPos{0, 0.95f, 0};
-  Quat hipsRot{1, 0, 0, 0};  // body-relative: applied on top of facing +x
+  Quat hipsRot{1, 0, 0, 0};          // body-relative: applied on top of facing +x
   Vec3 spine{0}, chest{0}, head{0};  // local Euler degrees
   Vec3 boardPos{0, kBoardHeight, 0};
   Quat boardRot{1, 0, 0, 0};
@@ -83,11 +83,11 @@ struct Pose {
 Pose stance();
 
 // Board-local spots.
-Vec3 frontFootSpot();  // over the front truck
-Vec3 backFootSpot();   // over the back truck
-Vec3 tailFootSpot();   // on the kicktail
-Vec3 noseFootSpot();   // on the nose
-Vec3 toeEdge(float z);   // grab points on the deck edge at length z
+Vec3 frontFootSpot();   // over the front truck
+Vec3 backFootSpot();    // over the back truck
+Vec3 tailFootSpot();    // on the kicktail
+Vec3 noseFootSpot();    // on the nose
+Vec3 toeEdge(float z);  // grab points on the deck edge at length z
 Vec3 heelEdge(float z);
 Vec3 noseTip();
 Vec3 tailTip();
@@ -136,8 +136,8 @@ struct ClipDef {
   std::string name;
   float length = 1;
   bool loop = false;
-  std::vector<Key> keys;                       // sorted by time
-  std::function<Extra(float t)> extra;         // optional, t in seconds
+  std::vector<Key> keys;                // sorted by time
+  std::function<Extra(float t)> extra;  // optional, t in seconds
   std::vector<std::pair<float, std::string>> events;
   float rate = 30;  // samples per second
 };

@@ -32,7 +32,7 @@ struct Rng {
     return s;
   }
   float uni() { return float(next() >> 40) / float(1ull << 24); }  // [0, 1)
-  float bi() { return uni() * 2 - 1; }                              // [-1, 1)
+  float bi() { return uni() * 2 - 1; }                             // [-1, 1)
   int range(int n) { return int(next() % uint64_t(n)); }
 };
 
@@ -136,7 +136,8 @@ Buffer rolling() {
     float t = timeOf(int(i));
     float n = rng.bi();
     float wobble = 0.8f + 0.2f * fastSin(t * 7.3f) + 0.1f * slow.low(rng.bi(), 3);
-    b[i] = wobble * (1.6f * rumble.bandpass(n, 140, 1.2f) + 0.35f * grit.bandpass(n, 900 + 200 * fastSin(t * 0.9f), 0.8f));
+    b[i] =
+        wobble * (1.6f * rumble.bandpass(n, 140, 1.2f) + 0.35f * grit.bandpass(n, 900 + 200 * fastSin(t * 0.9f), 0.8f));
   }
   for (float at : {0.21f, 0.73f, 1.24f, 1.71f}) addKnock(b, at, 260, 150, 0.012f, 0.5f, rng);
   finish(b, 0.55f, 0.03f, 0.05f);
@@ -163,7 +164,8 @@ Buffer ollie() {
   Buffer b(samples(0.35f));
   Rng rng(21);
   Svf crack, scrape;
-  for (int i = 0; i < samples(0.006f); ++i) b[i] += 2.2f * crack.bandpass(rng.bi(), 2800, 2) * (1 - i / float(samples(0.006f)));
+  for (int i = 0; i < samples(0.006f); ++i)
+    b[i] += 2.2f * crack.bandpass(rng.bi(), 2800, 2) * (1 - i / float(samples(0.006f)));
   addKnock(b, 0.0f, 230, 140, 0.035f, 1.0f, rng);
   for (int i = samples(0.02f); i < samples(0.16f); ++i) {
     float t = timeOf(i) - 0.02f;
@@ -322,9 +324,9 @@ struct Song {
   std::vector<std::vector<int>> chords;  // one chord (MIDI notes) per bar, cycled
   std::vector<int> scale;                // melody notes
   uint64_t seed;
-  float lead;      // lead level
-  float drums;     // drum level (0 none)
-  bool square;     // square-ish lead instead of a soft bell
+  float lead;   // lead level
+  float drums;  // drum level (0 none)
+  bool square;  // square-ish lead instead of a soft bell
 };
 
 // Renders `bars` bars: pad chords, bass on the beats, a seeded melody in eighths, drums.
@@ -434,7 +436,8 @@ Buffer arrange(const std::vector<Buffer>& sections, float seconds) {
 Buffer waitMusic() {
   NoteCache cache;
   // Easy lobby music: 92 bpm, C major, soft bells.
-  Song s{92, {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, {67, 69, 72, 74, 76, 79, 81, 84}, 71, 0.12f, 0, false};
+  Song s{92,   {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}}, {67, 69, 72, 74, 76, 79, 81, 84}, 71, 0.12f, 0,
+         false};
   Buffer a = renderSong(s, 8, cache);
   s.seed = 72;
   s.chords = {{53, 57, 60}, {55, 59, 62}, {52, 55, 60}, {57, 60, 64}};
@@ -447,7 +450,9 @@ Buffer waitMusic() {
 Buffer battleMusic() {
   NoteCache cache;
   // Driving battle music: 140 bpm, A minor, square lead and drums.
-  Song s{140, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, {69, 71, 72, 74, 76, 77, 79, 81}, 81, 0.09f, 0.5f, true};
+  Song s{
+      140, {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}}, {69, 71, 72, 74, 76, 77, 79, 81}, 81, 0.09f, 0.5f,
+      true};
   Buffer a = renderSong(s, 8, cache);
   s.seed = 82;
   Buffer b2 = renderSong(s, 8, cache);
@@ -462,7 +467,13 @@ Buffer battleMusic() {
 Buffer gachaMusic() {
   NoteCache cache;
   // Bright and expectant: 128 bpm so eight bars fill exactly 15 s, then a ringing tail.
-  Song s{128, {{60, 64, 67, 71}, {62, 65, 69, 72}, {64, 67, 71, 74}, {65, 69, 72, 76}}, {72, 74, 76, 79, 81, 83, 84, 88}, 91, 0.12f, 0.25f, false};
+  Song s{128,
+         {{60, 64, 67, 71}, {62, 65, 69, 72}, {64, 67, 71, 74}, {65, 69, 72, 76}},
+         {72, 74, 76, 79, 81, 83, 84, 88},
+         91,
+         0.12f,
+         0.25f,
+         false};
   Buffer a = renderSong(s, 8, cache);
   Buffer out(samples(16.f), 0.f);
   for (size_t i = 0; i < a.size() && i < out.size(); ++i) out[i] = a[i];
@@ -486,11 +497,20 @@ const std::vector<Def>& defs() {
       {"rand", [] { return landing(0.25f, 110, 0.9f, 112, false); }},
       {"randingForward", smoothLanding},
       {"brake", [] { return grind(1.0f, 1700, 0.9f, {}, 0, 121); }},
-      {"rail", [] { return grind(3.0f, 3200, 1.4f, {1870, 2610, 3920}, 0.35f, 131); }},
-      {"railto", [] { return clank(0.4f, {1480, 2290, 3710}, 132); }},
+      {"rail",
+       [] {
+         return grind(3.0f, 3200, 1.4f, {1870, 2610, 3920}, 0.35f, 131);
+       }},
+      {"railto",
+       [] {
+         return clank(0.4f, {1480, 2290, 3710}, 132);
+       }},
       {"edge", [] { return grind(2.6f, 900, 0.8f, {}, 0, 141); }},
       {"slide", [] { return grind(2.0f, 2200, 1.2f, {2480}, 0.15f, 151); }},
-      {"noslide", [] { return clank(0.3f, {420, 1130, 1870}, 152); }},
+      {"noslide",
+       [] {
+         return clank(0.3f, {420, 1130, 1870}, 152);
+       }},
       {"fallover", fall},
       {"run", steps},
       {"seChi", tick},

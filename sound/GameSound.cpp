@@ -139,7 +139,8 @@ void GameSound::update() {
   DB::GameMode mode = DB::instance().gameMode;
   if (mode == DB::GameMode::BATTLE) {
     // Fade the lobby music in to 0.2 over about 100 frames.
-    if (audioBgmWait->isPlaying() && audioBgmWait->volume < 0.2f) audioBgmWait->setVolume(audioBgmWait->volume + 0.002f);
+    if (audioBgmWait->isPlaying() && audioBgmWait->volume < 0.2f)
+      audioBgmWait->setVolume(audioBgmWait->volume + 0.002f);
   } else if (mode == DB::GameMode::MYPARK) {
     // The gacha music loops its first 15 s.
     if (audioBgmGacha->time() > 15.f) audioBgmGacha->setTime(0);

@@ -75,10 +75,10 @@ class SkaterModelTest : public ::testing::Test {
 
 const std::vector<std::string>& stateClips() {
   static const std::vector<std::string> names = {
-      "IdleHigh", "IdleMiddle", "IdleLow", "Push", "TurnRight", "TurnLowRight", "TurnLeft", "TurnLowLeft",
-      "Air", "BrakeTail", "BrakeSlide", "Crouch", "CrouchNollie", "Rand", "RandShort", "FallOver",
-      "RunStart", "Running", "Running2", "RunWait", "RunTurnRight", "RunTurnLeft", "RunRand", "RunJump",
-      "RunEnd", "Pose", "PoseTired", "Coffin", "CoffinReturn", "Grind", "Ollie"};
+      "IdleHigh", "IdleMiddle", "IdleLow",    "Push",    "TurnRight",    "TurnLowRight", "TurnLeft",  "TurnLowLeft",
+      "Air",      "BrakeTail",  "BrakeSlide", "Crouch",  "CrouchNollie", "Rand",         "RandShort", "FallOver",
+      "RunStart", "Running",    "Running2",   "RunWait", "RunTurnRight", "RunTurnLeft",  "RunRand",   "RunJump",
+      "RunEnd",   "Pose",       "PoseTired",  "Coffin",  "CoffinReturn", "Grind",        "Ollie"};
   return names;
 }
 
@@ -152,7 +152,8 @@ TEST_F(SkaterModelTest, FeetStandOnTheBoardWhileRiding) {
   for (const char* clip : {"IdleHigh", "IdleLow", "TurnRight", "TurnLowLeft", "Crouch", "Grind", "BrakeSlide"}) {
     for (float u : {0.f, 0.5f}) {
       poseAt(clip, u);
-      for (const char* f : {"Foot.L", "Foot.R"}) EXPECT_LT(distanceToDeck(sole(f)), 0.04f) << clip << " " << f << " at " << u;
+      for (const char* f : {"Foot.L", "Foot.R"})
+        EXPECT_LT(distanceToDeck(sole(f)), 0.04f) << clip << " " << f << " at " << u;
     }
   }
   // The board rolls on the ground.
@@ -171,11 +172,9 @@ struct TurnCase {
 TEST_F(SkaterModelTest, BoardTurnsAboutTheAxisTheTrickNames) {
   const Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
   const TurnCase cases[] = {
-      {"KickFlip", z, y, -0.5f},     // about its length: upside down halfway
-      {"HeelFlip", z, y, -0.5f},
-      {"PopShoveit", y, z, 0.5f},    // about the vertical: crosswise halfway
-      {"PopShoveit360", y, z, -0.5f},
-      {"Impossible", x, y, -0.5f},   // end over end about its width
+      {"KickFlip", z, y, -0.5f},                                    // about its length: upside down halfway
+      {"HeelFlip", z, y, -0.5f},      {"PopShoveit", y, z, 0.5f},   // about the vertical: crosswise halfway
+      {"PopShoveit360", y, z, -0.5f}, {"Impossible", x, y, -0.5f},  // end over end about its width
   };
   for (const TurnCase& c : cases) {
     poseAt(c.clip, 0.45f);
@@ -197,10 +196,14 @@ TEST_F(SkaterModelTest, BoardTurnsAboutTheAxisTheTrickNames) {
 }
 
 TEST_F(SkaterModelTest, GrabsBringTheHandToTheBoard) {
-  struct G { const char* clip; const char* hand; };
-  const G cases[] = {{"Indy", "Hand.R"},     {"Mute", "Hand.L"},    {"Melon", "Hand.L"},   {"Stalefish", "Hand.R"},
-                     {"NoseGrab", "Hand.L"}, {"TailGrab", "Hand.R"}, {"Crail", "Hand.R"},   {"Seatbelt", "Hand.L"},
-                     {"Method", "Hand.L"},   {"Judo", "Hand.L"},    {"MuteToMelon", "Hand.L"}, {"FingerFlip", "Hand.L"},
+  struct G {
+    const char* clip;
+    const char* hand;
+  };
+  const G cases[] = {{"Indy", "Hand.R"},       {"Mute", "Hand.L"},        {"Melon", "Hand.L"},
+                     {"Stalefish", "Hand.R"},  {"NoseGrab", "Hand.L"},    {"TailGrab", "Hand.R"},
+                     {"Crail", "Hand.R"},      {"Seatbelt", "Hand.L"},    {"Method", "Hand.L"},
+                     {"Judo", "Hand.L"},       {"MuteToMelon", "Hand.L"}, {"FingerFlip", "Hand.L"},
                      {"Cannonball", "Hand.L"}, {"Cannonball", "Hand.R"}};
   for (const G& g : cases) {
     poseAt(g.clip, 0.55f);
@@ -213,9 +216,15 @@ TEST_F(SkaterModelTest, GrabsBringTheHandToTheBoard) {
 }
 
 TEST_F(SkaterModelTest, OneFootTricksTakeAFootOffTheBoard) {
-  struct F { const char* clip; const char* off; const char* on; };
-  const F cases[] = {{"OneFoot", "Foot.R", "Foot.L"}, {"OneFootFS", "Foot.L", "Foot.R"},
-                     {"Benihana", "Foot.R", "Foot.L"}, {"Judo", "Foot.L", "Foot.R"}};
+  struct F {
+    const char* clip;
+    const char* off;
+    const char* on;
+  };
+  const F cases[] = {{"OneFoot", "Foot.R", "Foot.L"},
+                     {"OneFootFS", "Foot.L", "Foot.R"},
+                     {"Benihana", "Foot.R", "Foot.L"},
+                     {"Judo", "Foot.L", "Foot.R"}};
   for (const F& f : cases) {
     poseAt(f.clip, 0.55f);
     EXPECT_GT(distanceToDeck(sole(f.off)), 0.2f) << f.clip;
@@ -246,13 +255,16 @@ TEST_F(SkaterModelTest, TrickClipsAreSnappyAndLandUpright) {
 }
 
 TEST_F(SkaterModelTest, ClipsCarryTheSkatersEvents) {
-  struct E { const char* clip; const char* event; float minT; bool atEnd; };
-  const E cases[] = {{"Push", content::kEventPushKick, 0.2f, false},
-                     {"Rand", content::kEventRandingEnd, 0, true},
-                     {"RandShort", content::kEventRandingEnd, 0, true},
-                     {"FallOver", content::kEventFallOverEnd, 0, true},
-                     {"RunRand", content::kEventRunRandingEnd, 0, true},
-                     {"CoffinReturn", content::kEventCoffinEnd, 0, true}};
+  struct E {
+    const char* clip;
+    const char* event;
+    float minT;
+    bool atEnd;
+  };
+  const E cases[] = {
+      {"Push", content::kEventPushKick, 0.2f, false},     {"Rand", content::kEventRandingEnd, 0, true},
+      {"RandShort", content::kEventRandingEnd, 0, true},  {"FallOver", content::kEventFallOverEnd, 0, true},
+      {"RunRand", content::kEventRunRandingEnd, 0, true}, {"CoffinReturn", content::kEventCoffinEnd, 0, true}};
   for (const E& e : cases) {
     auto c = content::skaterClip(e.clip);
     ASSERT_NE(c, nullptr);
@@ -262,8 +274,10 @@ TEST_F(SkaterModelTest, ClipsCarryTheSkatersEvents) {
       ++found;
       EXPECT_GE(ev.time, e.minT) << e.clip;
       EXPECT_LE(ev.time, c->length) << e.clip;
-      if (e.atEnd) EXPECT_NEAR(ev.time, c->length, 0.02f) << e.clip;
-      else EXPECT_LT(ev.time, c->length * 0.8f) << e.clip;
+      if (e.atEnd)
+        EXPECT_NEAR(ev.time, c->length, 0.02f) << e.clip;
+      else
+        EXPECT_LT(ev.time, c->length * 0.8f) << e.clip;
     }
     EXPECT_EQ(found, 1) << e.clip << " " << e.event;
   }
@@ -284,7 +298,8 @@ TEST_F(SkaterModelTest, ClipsCarryTheSkatersEvents) {
   for (int i = 0; i < 60; ++i) anim->advance(1 / 60.f);
   EXPECT_EQ(kicks, 1);
   // Riding clips fire nothing the skater would act on.
-  for (const char* n : {"IdleHigh", "Crouch", "KickFlip", "Grind"}) EXPECT_TRUE(content::skaterClip(n)->events.empty()) << n;
+  for (const char* n : {"IdleHigh", "Crouch", "KickFlip", "Grind"})
+    EXPECT_TRUE(content::skaterClip(n)->events.empty()) << n;
 }
 
 TEST_F(SkaterModelTest, ClipsKeyEveryBone) {
@@ -333,4 +348,3 @@ TEST_F(SkaterModelTest, LyingHoldsWhenTheLyingJumpTakesTheClipOver) {
   EXPECT_EQ(ends, 1);
   EXPECT_GT(bone("Hips").position().y, 0.85f);
 }
-

@@ -1,11 +1,12 @@
 // The synthesised sounds: each exists, is audible, has a sane length and the character
 // its name promises (a sharp pop, a low thud, a long bright scrape, music without gaps).
+#include "content/Sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "content/Sounds.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 
@@ -35,9 +36,10 @@ float crossings(const eng::AudioClip& c) {
 
 TEST(GameSounds, EveryClipIsRegisteredAudibleAndSane) {
   eng::Log::setEcho(false);
-  const std::vector<std::string> wanted = {"ride", "pushInit", "push", "ollie", "randing", "rand", "randingForward",
-                                           "brake", "rail", "railto", "edge", "slide", "noslide", "fallover", "run",
-                                           "seChi", "seShu", "seCoin", "bgmWait", "bgmBattle", "bgmGacha"};
+  const std::vector<std::string> wanted = {"ride",           "pushInit",  "push",    "ollie",  "randing", "rand",
+                                           "randingForward", "brake",     "rail",    "railto", "edge",    "slide",
+                                           "noslide",        "fallover",  "run",     "seChi",  "seShu",   "seCoin",
+                                           "bgmWait",        "bgmBattle", "bgmGacha"};
   EXPECT_EQ(content::gameSoundNames(), wanted);
   for (const std::string& n : wanted) {
     auto c = clip(n);
@@ -80,7 +82,8 @@ TEST(GameSounds, ClipsSoundLikeTheirNames) {
   // Music keeps playing: no silent stretch of a few seconds.
   for (const char* n : {"bgmWait", "bgmBattle", "bgmGacha"}) {
     auto c = clip(n);
-    for (float t = 0; t + 3 < std::min(c->length(), 15.f); t += 3) EXPECT_GT(rms(*c, t, t + 3), 0.02f) << n << " at " << t;
+    for (float t = 0; t + 3 < std::min(c->length(), 15.f); t += 3)
+      EXPECT_GT(rms(*c, t, t + 3), 0.02f) << n << " at " << t;
   }
   // Each clip is its own sound.
   EXPECT_NE(clip("push")->samples, clip("pushInit")->samples);

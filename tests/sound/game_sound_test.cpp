@@ -58,11 +58,15 @@ class GameSoundTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(GameSoundTest, PutPlaysTheClipOfEachKeyOnce) {
-  struct K { const char* key; const char* clip; };
-  const K keys[] = {{"ollie", "ollie"},   {"randing", "randing"}, {"rand", "rand"},         {"randingForward", "randingForward"},
-                    {"brake", "brake"},   {"rail", "rail"},       {"railto", "railto"},     {"slide", "slide"},
-                    {"noslide", "noslide"}, {"fallover", "fallover"}, {"edge", "edge"},     {"run", "run"},
-                    {"seChi", "seChi"},   {"seShu", "seShu"},     {"seCoin", "seCoin"}};
+  struct K {
+    const char* key;
+    const char* clip;
+  };
+  const K keys[] = {
+      {"ollie", "ollie"},     {"randing", "randing"},   {"rand", "rand"},     {"randingForward", "randingForward"},
+      {"brake", "brake"},     {"rail", "rail"},         {"railto", "railto"}, {"slide", "slide"},
+      {"noslide", "noslide"}, {"fallover", "fallover"}, {"edge", "edge"},     {"run", "run"},
+      {"seChi", "seChi"},     {"seShu", "seShu"},       {"seCoin", "seCoin"}};
   ASSERT_NE(gs->audioSe, nullptr);
   for (const K& k : keys) {
     gs->audioSe->setPitch(0.5f);
