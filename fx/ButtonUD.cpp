@@ -1,12 +1,12 @@
 #include "fx/ButtonUD.h"
 
-#include "engine/input.h"
 #include "engine/ui.h"
 
 void ButtonUD::Bind(eng::Widget* button) {
   if (!button) return;
-  button->onPress = [this] { OnPress(eng::Input::pointerPosition()); };
-  button->onRelease = [this](float) { OnRelease(eng::Input::pointerPosition()); };
+  // The widget keeps where the gesture started and how far it went.
+  button->onPress = [this, button] { OnPress(button->pressPosition); };
+  button->onRelease = [this, button](float) { OnRelease(button->pressPosition + button->dragDelta); };
 }
 
 void ButtonUD::OnPress(const eng::Vec2& pointer) {
