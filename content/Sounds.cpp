@@ -367,6 +367,9 @@ Buffer renderSong(const Song& s, int bars, NoteCache& rendered) {
       }
       out[i] = env * v;
     }
+    // The tail is cut where the note ends: ramp it out so it does not click.
+    int ramp = std::min<int>(samples(0.01f), int(out.size()));
+    for (int i = 0; i < ramp; ++i) out[out.size() - 1 - i] *= float(i) / float(ramp);
     return rendered.emplace(k, std::move(out)).first->second;
   };
   auto note = [&](float at, float dur, float hz, float gain, int voice) {
