@@ -27,6 +27,12 @@ struct Totals {
 } gTotals;
 }  // namespace
 
+void saveGameState() {
+  // Fields changed directly in the last moments are written before the store is flushed.
+  if (DB::hasInstance()) DB::instance().SaveState();
+  eng::Prefs::flush();
+}
+
 void installGameHooks() {
   gTotals = {};
   setTraceProvider([](TraceRow& r) {

@@ -3,4 +3,6 @@
 
 namespace app {
 void installGameHooks();
+// Saves the player state and flushes the store (at quit).
+void saveGameState();
 }

@@ -232,7 +232,7 @@ int runHeadless(const HeadlessOptions& opt) {
     summary["scene"] = eng::Scenes::current();
     summary["traceRows"] = trace->rows_;
     if (gSummary) gSummary(summary);
-    eng::Prefs::flush();
+    saveGameState();
   }
   eng::Log::removeHandler(errHandler);
   summary["frames"] = frames;

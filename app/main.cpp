@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/game_hooks.h"
 #include "app/headless.h"
 #include "engine/clock.h"
 #include "engine/files.h"
@@ -113,7 +114,9 @@ int main(int argc, char** argv) {
   d.screenshotPath = screenshot;
   d.screenshotFrame = frames;
   d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs); };
-  return app::runDesktop(d);
+  int rc = app::runDesktop(d);
+  app::saveGameState();
+  return rc;
 #else
   (void)width; (void)height; (void)frames; (void)fullscreen;
   std::cerr << "jibpark was built without the desktop front end; use --headless\n";
