@@ -84,14 +84,18 @@ void CameraController::onDestroy() {
   if (g_instance == this) g_instance = nullptr;
   if (ownSliders_) {
     for (eng::Widget* w : {sliderH, sliderV}) {
-      if (w && eng::UI::root().find(w->name) == w) eng::UI::root().remove(w);
+      if (w && w->name.rfind("CamSlider", 0) == 0 && eng::UI::root().find(w->name) == w) eng::UI::root().remove(w);
     }
     sliderH = sliderV = nullptr;
   }
 }
 
 void CameraController::ensureSliders() {
-  if (sliderH && sliderV) return;
+  if (sliderH && sliderV) {
+    sliderH->onValueChanged = [this](float v) { sliderHChange(v); };
+    sliderV->onValueChanged = [this](float v) { sliderVChange(v); };
+    return;
+  }
   // The design view's orbit sliders, made here when the scene gives none.
   auto make = [](const char* name, float min, float max) {
     eng::Widget* s = eng::UI::root().add(eng::WidgetKind::Slider, name);

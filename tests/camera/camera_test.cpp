@@ -12,6 +12,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "skater/Skater.h"
 #include "skater/SkaterGrind.h"
@@ -268,6 +269,43 @@ TEST_F(CameraFixture, AutoZoomStepsSevenUntilWithinFiveOfTheTarget) {
   // 100, 93, ... 65, 58 (within 5 of 60: the zoom ends after this step back) -> 65.
   EXPECT_NEAR(heights.back(), 65, 1e-3f);
   EXPECT_GE(heights.back(), 15);
+}
+
+TEST_F(CameraFixture, DesignViewOrbitsTheBasePointBySliders) {
+  cc->Init(sk);
+  addGround(0);
+  skGo->transform().setPosition({0, 0, -30});  // the menu locator sits in front of the skater
+  cc->SetMenuPosition();
+  cc->SetDesignPosition(100);
+  EXPECT_EQ(cc->mode, CameraController::DESIGN);
+  EXPECT_TRUE(cc->sliderH->visible && cc->sliderV->visible);
+  EXPECT_NEAR(cam().eulerAngles().x, 54, 1e-2f);
+  EXPECT_FLOAT_EQ(cc->sliderV->value, 0.6f);
+  EXPECT_NEAR(cc->sliderH->value * 180, eng::wrap180(cam().eulerAngles().y), 1e-2f);
+  const Vec3 again = cam().position();
+  cc->SetDesignPosition(10);  // only on entering the design view
+  EXPECT_EQ(cam().position(), again);
+
+  const Vec3 base = cc->BasePoint();
+  const float d = glm::distance(cam().position(), base);
+  cc->sliderV->onValueChanged(0.8f);
+  EXPECT_NEAR(cam().eulerAngles().x, 72, 1e-2f);
+  EXPECT_NEAR(glm::distance(cam().position(), base), d, 1e-2f);
+  cc->sliderH->onValueChanged(0.5f);
+  EXPECT_NEAR(cam().eulerAngles().y, 90, 1e-2f);
+  EXPECT_NEAR(glm::distance(cam().position(), base), d, 1e-2f);
+  EXPECT_NEAR(cc->GetCamDist(), d, 0.05f);
+
+  cc->PreparePosAddJib();  // looking down steeply already: nothing to do
+  EXPECT_NEAR(cam().eulerAngles().x, 72, 1e-2f);
+  cam().setPosition({0, 1, 0});
+  cam().setEulerAngles({10, 45, 0});
+  cc->PreparePosAddJib();
+  EXPECT_FLOAT_EQ(cam().position().y, 3);
+  EXPECT_NEAR(cam().eulerAngles().x, 30, 1e-2f);
+  EXPECT_NEAR(cam().eulerAngles().y, 45, 1e-2f);
+  cc->SetMenuPosition();
+  EXPECT_FALSE(cc->sliderH->visible || cc->sliderV->visible);
 }
 
 TEST_F(CameraFixture, FrontPositionOnTheGroundOrAheadOnAMiss) {
