@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <time.h>
 #include <vector>
 
 #include "app/desktop_shell.h"
@@ -54,7 +55,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own depth buffer
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // the scene draws here directly when the glow is off
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Jibpark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(64, opt.width),
@@ -233,12 +234,18 @@ int runDesktop(const DesktopOptions& opt) {
   }
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  std::vector<double> times;
+  std::vector<double> times, cpu;
+  auto cpuMs = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+  };
   int frame = 0, code = 0;
   const int warmup = 10;
   while (shell.pumpEvents()) {
     ++frame;
     auto t0 = Clock::now();
+    const double c0 = timed ? cpuMs() : 0;
     float dt = std::chrono::duration<float>(t0 - last).count();
     last = t0;
     // Timed and screenshot runs step a steady 60 Hz so their pictures do not depend on speed.
@@ -254,7 +261,10 @@ int runDesktop(const DesktopOptions& opt) {
     shell.present();
     if (timed) {
       glFinish();
-      if (frame > warmup) times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      if (frame > warmup) {
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        cpu.push_back(cpuMs() - c0);
+      }
       if (int(times.size()) >= opt.benchFrames) done = true;
     }
     if (eng::App::quitRequested()) done = true;
@@ -264,10 +274,11 @@ int runDesktop(const DesktopOptions& opt) {
     std::vector<double> s = times;
     std::sort(s.begin(), s.end());
     double med = s[s.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
     const auto& st = shell.stats();
     std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.1f fps), p90 %.2f ms; "
-                "%d mesh renderers, %d drawn, %d culled, %d shadow draws\n",
-                s.size(), shell.fbWidth(), shell.fbHeight(), med, 1000.0 / med, s[s.size() * 9 / 10], st.objects,
+                "CPU time of all threads %.2f ms a frame; %d mesh renderers, %d drawn, %d culled, %d shadow draws\n",
+                s.size(), shell.fbWidth(), shell.fbHeight(), med, 1000.0 / med, s[s.size() * 9 / 10], cpu[cpu.size() / 2], st.objects,
                 st.drawn, st.culled, st.shadowDraws);
     std::fflush(stdout);
   }

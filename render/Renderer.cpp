@@ -60,7 +60,6 @@ uniform int uHasTex;
 uniform int uShadows;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform vec3 uGlow;        // what this surface puts into the glow buffer
 uniform vec3 uLightDir;    // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -70,8 +69,7 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;         // start, end (metres)
 uniform float uShadowTexel;
-layout(location = 0) out vec4 outColor;
-layout(location = 1) out vec4 outGlow;
+out vec4 outColor;
 void main() {
   vec4 base = uColor * vColor;
   if (uHasTex != 0) base *= texture(uTex, vUv);
@@ -83,12 +81,9 @@ void main() {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
       float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - ndl));
-      float s = 0.0;
-      s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-      s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, p.z - bias));
-      s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, p.z - bias));
-      s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, p.z - bias));
-      lit = s * 0.25;
+      // One linear-filtered compare is a 2x2 PCF already: soft enough, and cheap on a
+      // software rasteriser.
+      lit = texture(uShadow, vec3(p.xy, p.z - bias));
     }
   }
   vec3 c = base.rgb * (uAmbient + uLightColor * ndl * lit) + uEmission;
@@ -96,7 +91,6 @@ void main() {
   c = mix(c, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 0.85));
   c = mix(c, uTint.rgb, uTint.a);
   outColor = vec4(c, base.a * uAlpha);
-  outGlow = vec4(uGlow, 1.0);
 }
 )";
 
@@ -122,14 +116,11 @@ const char* kFxFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform float uGlow;
-layout(location = 0) out vec4 outColor;
-layout(location = 1) out vec4 outGlow;
+out vec4 outColor;
 void main() {
   vec4 c = texture(uTex, vUv) * vColor;
   if (c.a < 0.004) discard;
   outColor = c;
-  outGlow = vec4(c.rgb * uGlow, c.a);
 }
 )";
 
@@ -158,14 +149,18 @@ void main() {
 )";
 const char* kCompFs = R"(#version 330 core
 in vec2 vUv;
-uniform sampler2D uScene;
 uniform sampler2D uGlow;
+uniform vec4 uArea;      // the part of the screen the glow covers, in uv
 uniform float uStrength;
 out vec4 outColor;
 void main() {
-  vec3 c = texture(uScene, vUv).rgb + texture(uGlow, vUv).rgb * uStrength;
-  outColor = vec4(min(c, vec3(1.0)), 1.0);
+  outColor = vec4(texture(uGlow, uArea.xy + vUv * uArea.zw).rgb * uStrength, 1.0);
 }
+)";
+const char* kGlowSrcFs = R"(#version 330 core
+uniform vec3 uGlowColor;   // black for the surfaces that only hide the glow behind them
+out vec4 outColor;
+void main() { outColor = vec4(uGlowColor, 1.0); }
 )";
 
 struct Plane {
@@ -204,6 +199,24 @@ void worldBox(const Mat4& m, const Vec3& lmn, const Vec3& lmx, Vec3& mn, Vec3& m
   mn = wc - we;
   mx = wc + we;
 }
+
+// The screen rectangle (NDC, x0 y0 x1 y1) a world box covers; all of it when the box
+// reaches behind the camera.
+Vec4 screenRect(const Mat4& viewProj, const Vec3& mn, const Vec3& mx) {
+  Vec4 r(1e9f, 1e9f, -1e9f, -1e9f);
+  for (int i = 0; i < 8; ++i) {
+    Vec3 p{(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z};
+    Vec4 c = viewProj * Vec4(p, 1);
+    if (c.w <= 1e-4f) return Vec4(-1, -1, 1, 1);
+    r.x = std::min(r.x, c.x / c.w);
+    r.y = std::min(r.y, c.y / c.w);
+    r.z = std::max(r.z, c.x / c.w);
+    r.w = std::max(r.w, c.y / c.w);
+  }
+  return Vec4(std::max(r.x, -1.f), std::max(r.y, -1.f), std::min(r.z, 1.f), std::min(r.w, 1.f));
+}
+
+bool overlaps(const Vec4& a, const Vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
 
 GLuint makeTex(GLenum internal, int w, int h, GLenum format, GLenum type, GLenum filter) {
   GLuint t = 0;
@@ -267,6 +280,7 @@ struct Renderer::Item {
   bool glowLayer = false;
   bool fxLayer = false;
   float dist = 0;
+  Vec4 screen{-1, -1, 1, 1};  // NDC rectangle on screen
 };
 
 struct Renderer::Particles {
@@ -401,7 +415,8 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   fxProg_ = buildProgram("fx", kFxVs, kFxFs);
   blurProg_ = buildProgram("blur", kQuadVs, kBlurFs);
   compProg_ = buildProgram("composite", kQuadVs, kCompFs);
-  if (!litProg_ || !depthProg_ || !fxProg_ || !blurProg_ || !compProg_) return false;
+  glowSrcProg_ = buildProgram("glow", kDepthVs, kGlowSrcFs);
+  if (!litProg_ || !depthProg_ || !fxProg_ || !blurProg_ || !compProg_ || !glowSrcProg_) return false;
 
   glGenVertexArrays(1, &quadVao_);
   glGenVertexArrays(1, &fxVao_);
@@ -447,16 +462,17 @@ void Renderer::shutdown() {
   }
   meshes_.clear();
   particles_.clear();
-  GLuint progs[5] = {litProg_, depthProg_, fxProg_, blurProg_, compProg_};
+  GLuint progs[6] = {litProg_, depthProg_, fxProg_, blurProg_, compProg_, glowSrcProg_};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
-  litProg_ = depthProg_ = fxProg_ = blurProg_ = compProg_ = 0;
-  GLuint fbos[5] = {sceneFbo_, shadowFbo_, glowFbo_[0], glowFbo_[1], halfFbo_};
-  glDeleteFramebuffers(5, fbos);
-  GLuint texs[9] = {sceneColor_, sceneGlow_, sceneDepth_, shadowTex_, glowTex_[0], glowTex_[1], halfTex_, discTex_, whiteTex_};
-  glDeleteTextures(9, texs);
-  sceneFbo_ = shadowFbo_ = glowFbo_[0] = glowFbo_[1] = halfFbo_ = 0;
-  sceneColor_ = sceneGlow_ = sceneDepth_ = shadowTex_ = glowTex_[0] = glowTex_[1] = halfTex_ = discTex_ = whiteTex_ = 0;
+  litProg_ = depthProg_ = fxProg_ = blurProg_ = compProg_ = glowSrcProg_ = 0;
+  GLuint fbos[3] = {shadowFbo_, glowFbo_[0], glowFbo_[1]};
+  glDeleteFramebuffers(3, fbos);
+  GLuint texs[5] = {shadowTex_, glowTex_[0], glowTex_[1], discTex_, whiteTex_};
+  glDeleteTextures(5, texs);
+  if (glowDepth_) glDeleteRenderbuffers(1, &glowDepth_);
+  shadowFbo_ = glowFbo_[0] = glowFbo_[1] = glowDepth_ = 0;
+  shadowTex_ = glowTex_[0] = glowTex_[1] = discTex_ = whiteTex_ = 0;
   if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
   if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
   if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
@@ -465,39 +481,30 @@ void Renderer::shutdown() {
 }
 
 void Renderer::ensureTargets(int w, int h) {
-  if (w == fbW_ && h == fbH_ && sceneFbo_) return;
-  if (sceneFbo_) {
-    GLuint fbos[4] = {sceneFbo_, glowFbo_[0], glowFbo_[1], halfFbo_};
-    glDeleteFramebuffers(4, fbos);
-    GLuint texs[6] = {sceneColor_, sceneGlow_, sceneDepth_, glowTex_[0], glowTex_[1], halfTex_};
-    glDeleteTextures(6, texs);
+  if (w == fbW_ && h == fbH_ && glowFbo_[0]) return;
+  if (glowFbo_[0]) {
+    glDeleteFramebuffers(2, glowFbo_);
+    glDeleteTextures(2, glowTex_);
+    glDeleteRenderbuffers(1, &glowDepth_);
   }
   fbW_ = w;
   fbH_ = h;
-  sceneColor_ = makeTex(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-  sceneGlow_ = makeTex(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-  sceneDepth_ = makeTex(GL_DEPTH_COMPONENT24, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
-  glGenFramebuffers(1, &sceneFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, sceneGlow_, 0);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepth_, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    eng::Log::error("render: scene framebuffer incomplete");
-  // Glow runs at a quarter of the size: a half-size step first keeps it from flickering.
-  int hw = std::max(1, w / 2), hh = std::max(1, h / 2);
-  halfTex_ = makeTex(GL_RGBA8, hw, hh, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-  glGenFramebuffers(1, &halfFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, halfFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, halfTex_, 0);
+  // The glow is drawn, blurred and added back at a quarter of the size; its own small
+  // depth buffer lets nearer objects hide it.
   glowW_ = std::max(1, w / 4);
   glowH_ = std::max(1, h / 4);
+  glGenRenderbuffers(1, &glowDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, glowDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, glowW_, glowH_);
   for (int i = 0; i < 2; ++i) {
     glowTex_[i] = makeTex(GL_RGBA8, glowW_, glowH_, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
     glGenFramebuffers(1, &glowFbo_[i]);
     glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[i]);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glowTex_[i], 0);
+    if (i == 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, glowDepth_);
   }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    eng::Log::error("render: glow framebuffer incomplete");
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -511,9 +518,8 @@ void Renderer::drawScene(int w, int h, float dt) {
   if (frame_ % 120 == 0) sweep();
 
   const bool glow = eng::RenderSettings::glow();
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-  glDrawBuffers(2, both);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDrawBuffer(GL_BACK);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -521,10 +527,8 @@ void Renderer::drawScene(int w, int h, float dt) {
 
   eng::Camera* cam = eng::World::exists() ? eng::Camera::main() : nullptr;
   eng::Color bg = cam ? cam->background : eng::Color{0.2f, 0.2f, 0.22f, 1};
-  const GLfloat bgc[4] = {bg.r, bg.g, bg.b, 1}, zero[4] = {0, 0, 0, 0};
-  glClearBufferfv(GL_COLOR, 0, bgc);
-  glClearBufferfv(GL_COLOR, 1, zero);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (cam) {
     const float aspect = float(w) / float(h);
@@ -605,13 +609,12 @@ void Renderer::drawScene(int w, int h, float dt) {
       Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 1.f, 260.f);
       lightVP = lp * lv;
       drawShadows(items, lightVP);
-      glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-      glDrawBuffers(2, both);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, w, h);
     }
 
     // Cull, then split into opaque, transparent and highlighted lists.
-    std::vector<Item*> opaque, transparent, highlighted;
+    std::vector<Item*> opaque, transparent, highlighted, glowItems;
     for (auto& it : items) {
       Vec3 mn, mx;
       worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
@@ -621,6 +624,8 @@ void Renderer::drawScene(int w, int h, float dt) {
       }
       ++stats_.drawn;
       it.dist = glm::length((mn + mx) * 0.5f - camPos);
+      if (glow && it.glowLayer && !it.mr->highlighted) glowItems.push_back(&it);
+      if (glow) it.screen = screenRect(viewProj, mn, mx);
       bool anyTransparent = false;
       for (const auto& m : it.mr->materials)
         if (m.transparent || m.color.a < 0.999f) anyTransparent = true;
@@ -656,32 +661,22 @@ void Renderer::drawScene(int w, int h, float dt) {
     glDisable(GL_BLEND);
     drawItems(opaque, false);
 
-    const GLenum colorOnly[2] = {GL_COLOR_ATTACHMENT0, GL_NONE};
-    glDrawBuffers(2, colorOnly);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawItems(transparent, true);
     drawHighlighted(highlighted);
     glDepthMask(GL_TRUE);
-    glDrawBuffers(2, both);
 
     drawFx(dt, view, viewProj, camPos);
+    if (glow && !glowItems.empty()) drawGlow(w, h, viewProj, glowItems, opaque);
   }
 
-  // To the window, with the glow added when it is on.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  if (glow && cam) {
-    drawGlow(w, h);
-  } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
   checkGl("drawScene");
@@ -706,6 +701,8 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) 
     Vec3 mn, mx;
     worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
     if (!boxVisible(lf, mn, mx)) continue;
+    // A flat floor shadows nothing above it and would fill the whole map: skip it.
+    if (mx.y - mn.y < 0.05f && it.mr->gameObject()->compareTag("Ground")) continue;
     Mat4 mvp = lightVP * it.model;
     glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
     glBindVertexArray(it.gpu->vao);
@@ -724,7 +721,6 @@ void Renderer::drawItems(const std::vector<Item*>& items, bool transparentPass, 
   GLint locNormal = glGetUniformLocation(litProg_, "uNormalMat");
   GLint locColor = glGetUniformLocation(litProg_, "uColor");
   GLint locEm = glGetUniformLocation(litProg_, "uEmission");
-  GLint locGlow = glGetUniformLocation(litProg_, "uGlow");
   GLint locHasTex = glGetUniformLocation(litProg_, "uHasTex");
   GLint locTint = glGetUniformLocation(litProg_, "uTint");
   GLint locAlpha = glGetUniformLocation(litProg_, "uAlpha");
@@ -752,12 +748,6 @@ void Renderer::drawItems(const std::vector<Item*>& items, bool transparentPass, 
       glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
       glUniform4f(locColor, m.color.r, m.color.g, m.color.b, m.color.a);
       glUniform3f(locEm, m.emission.r, m.emission.g, m.emission.b);
-      Vec3 g{0};
-      if (it->glowLayer) {
-        g = rgb(m.emission);
-        if (g == Vec3(0)) g = rgb(m.color) * 0.8f;  // a glow object without emission glows in its colour
-      }
-      glUniform3f(locGlow, g.x, g.y, g.z);
       // Transparent surfaces are seen from both sides.
       if (transparentPass) glDisable(GL_CULL_FACE);
       glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * 4));
@@ -895,7 +885,6 @@ void Renderer::drawFx(float dt, const Mat4& view, const Mat4& viewProj, const Ve
   glUseProgram(fxProg_);
   setUniform(fxProg_, "uViewProj", viewProj);
   setUniform(fxProg_, "uTex", 0);
-  GLint locGlow = glGetUniformLocation(fxProg_, "uGlow");
   glBindVertexArray(fxVao_);
   glBindBuffer(GL_ARRAY_BUFFER, fxVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(fxVerts_.size() * sizeof(float)), fxVerts_.data(), GL_STREAM_DRAW);
@@ -907,7 +896,6 @@ void Renderer::drawFx(float dt, const Mat4& view, const Mat4& viewProj, const Ve
   for (const auto& b : batches) {
     if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUniform1f(locGlow, b.additive ? 1.f : 0.f);
     glBindTexture(GL_TEXTURE_2D, b.tex);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
   }
@@ -918,46 +906,103 @@ void Renderer::drawFx(float dt, const Mat4& view, const Mat4& viewProj, const Ve
 
 // ===================================================================== glow
 
-void Renderer::drawGlow(int w, int h) {
-  // Down to a quarter size in two linear steps.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glReadBuffer(GL_COLOR_ATTACHMENT1);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, halfFbo_);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, std::max(1, w / 2), std::max(1, h / 2), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, halfFbo_);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, glowFbo_[0]);
-  glBlitFramebuffer(0, 0, std::max(1, w / 2), std::max(1, h / 2), 0, 0, glowW_, glowH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+void Renderer::drawGlow(int w, int h, const Mat4& viewProj, const std::vector<Item*>& glowing,
+                        const std::vector<Item*>& opaque) {
+  // Only the part of the screen around the glowing objects is worked on: the blur
+  // spreads a few pixels, so the area grows by a margin.
+  Vec4 area(1e9f, 1e9f, -1e9f, -1e9f);
+  for (Item* it : glowing) {
+    area.x = std::min(area.x, it->screen.x);
+    area.y = std::min(area.y, it->screen.y);
+    area.z = std::max(area.z, it->screen.z);
+    area.w = std::max(area.w, it->screen.w);
+  }
+  const float mx = 24.f / float(glowW_), my = 24.f / float(glowH_);
+  area = Vec4(std::max(-1.f, area.x - mx), std::max(-1.f, area.y - my), std::min(1.f, area.z + mx), std::min(1.f, area.w + my));
+  if (area.z <= area.x || area.w <= area.y) return;
+  // Whole glow pixels of that area.
+  int gx0 = std::max(0, int(std::floor((area.x * 0.5f + 0.5f) * float(glowW_))));
+  int gy0 = std::max(0, int(std::floor((area.y * 0.5f + 0.5f) * float(glowH_))));
+  int gx1 = std::min(glowW_, int(std::ceil((area.z * 0.5f + 0.5f) * float(glowW_))));
+  int gy1 = std::min(glowH_, int(std::ceil((area.w * 0.5f + 0.5f) * float(glowH_))));
+  if (gx1 <= gx0 || gy1 <= gy0) return;
 
+  // 1. The glowing surfaces in their glow colour; other opaque objects in front draw black.
+  glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
+  glViewport(0, 0, glowW_, glowH_);
+  // Whole clears (small targets): the blur reads a little past the area.
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(gx0, gy0, gx1 - gx0, gy1 - gy0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(glowSrcProg_);
+  GLint locMvp = glGetUniformLocation(glowSrcProg_, "uMVP");
+  GLint locCol = glGetUniformLocation(glowSrcProg_, "uGlowColor");
+  auto drawItem = [&](Item* it, bool glows) {
+    Mat4 mvp = viewProj * it->model;
+    glUniformMatrix4fv(locMvp, 1, GL_FALSE, glm::value_ptr(mvp));
+    glBindVertexArray(it->gpu->vao);
+    const auto& mats = it->mr->materials;
+    for (size_t s = 0; s < it->gpu->ranges.size(); ++s) {
+      const auto& r = it->gpu->ranges[s];
+      if (r.count <= 0) continue;
+      Vec3 g(0);
+      if (glows && !mats.empty()) {
+        const eng::Material& m = mats[std::min(s, mats.size() - 1)];
+        g = rgb(m.emission);
+        if (g == Vec3(0)) g = rgb(m.color) * 0.8f;  // a glow object without emission glows in its colour
+      } else if (glows) {
+        g = Vec3(0.8f);
+      }
+      glUniform3f(locCol, g.x, g.y, g.z);
+      glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * 4));
+    }
+  };
+  for (Item* it : opaque)
+    if (!it->glowLayer && overlaps(it->screen, area)) drawItem(it, false);
+  for (Item* it : glowing) drawItem(it, true);
+  glDisable(GL_DEPTH_TEST);
+
+  // 2. Blur across, then down.
   glUseProgram(blurProg_);
   setUniform(blurProg_, "uTex", 0);
   glBindVertexArray(quadVao_);
-  glViewport(0, 0, glowW_, glowH_);
   glActiveTexture(GL_TEXTURE0);
-  for (int pass = 0; pass < 2; ++pass) {
-    float spread = pass == 0 ? 1.f : 2.f;
-    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[1]);
-    glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
-    setUniform(blurProg_, "uStep", eng::Vec2(spread / float(glowW_), 0));
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
-    glBindTexture(GL_TEXTURE_2D, glowTex_[1]);
-    setUniform(blurProg_, "uStep", eng::Vec2(0, spread / float(glowH_)));
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-  }
+  glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[1]);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
+  setUniform(blurProg_, "uStep", eng::Vec2(1.5f / float(glowW_), 0));
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindFramebuffer(GL_FRAMEBUFFER, glowFbo_[0]);
+  glBindTexture(GL_TEXTURE_2D, glowTex_[1]);
+  setUniform(blurProg_, "uStep", eng::Vec2(0, 1.5f / float(glowH_)));
+  glDrawArrays(GL_TRIANGLES, 0, 3);
 
+  // 3. Added onto the picture over the same area.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
+  int x0 = gx0 * w / glowW_, y0 = gy0 * h / glowH_;
+  int x1 = std::min(w, (gx1 * w + glowW_ - 1) / glowW_), y1 = std::min(h, (gy1 * h + glowH_ - 1) / glowH_);
+  glScissor(x0, y0, x1 - x0, y1 - y0);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
   glUseProgram(compProg_);
-  setUniform(compProg_, "uScene", 0);
-  setUniform(compProg_, "uGlow", 1);
-  setUniform(compProg_, "uStrength", 1.8f);
-  glActiveTexture(GL_TEXTURE1);
+  setUniform(compProg_, "uGlow", 0);
+  setUniform(compProg_, "uArea", Vec4(0, 0, 1, 1));
+  setUniform(compProg_, "uStrength", 1.6f);
   glBindTexture(GL_TEXTURE_2D, glowTex_[0]);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColor_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace render

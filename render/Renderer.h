@@ -51,21 +51,20 @@ class Renderer {
   void drawItems(const std::vector<Item*>& items, bool transparentPass, const eng::Vec4* tint = nullptr, float alpha = 1);
   void drawHighlighted(const std::vector<Item*>& items);
   void drawFx(float dt, const eng::Mat4& view, const eng::Mat4& viewProj, const eng::Vec3& camPos);
-  void drawGlow(int w, int h);
+  void drawGlow(int w, int h, const eng::Mat4& viewProj, const std::vector<Item*>& glowing,
+                const std::vector<Item*>& opaque);
   void sweep();
 
   Textures* textures_ = nullptr;
   TextCache* text_ = nullptr;
-  GLuint litProg_ = 0, depthProg_ = 0, fxProg_ = 0, blurProg_ = 0, compProg_ = 0;
-  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneGlow_ = 0, sceneDepth_ = 0;
+  GLuint litProg_ = 0, depthProg_ = 0, fxProg_ = 0, blurProg_ = 0, compProg_ = 0, glowSrcProg_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
-  GLuint glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0};
-  GLuint halfFbo_ = 0, halfTex_ = 0;
+  GLuint glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0}, glowDepth_ = 0;
   GLuint quadVao_ = 0;
   GLuint fxVao_ = 0, fxVbo_ = 0;
   GLuint discTex_ = 0, whiteTex_ = 0;
   int fbW_ = 0, fbH_ = 0, glowW_ = 0, glowH_ = 0;
-  int shadowSize_ = 2048;
+  int shadowSize_ = 1024;
   bool frontCcw_ = true;  // winding of outward faces on screen for this camera
   uint64_t frame_ = 0;
   FrameStats stats_;
