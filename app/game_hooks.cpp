@@ -6,6 +6,7 @@
 #include "data/DB.h"
 #include "engine/object.h"
 #include "engine/physics.h"
+#include "engine/prefs.h"
 #include "engine/world.h"
 #include "skater/Skater.h"
 #include "skater/SkaterGrind.h"
