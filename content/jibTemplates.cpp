@@ -308,8 +308,8 @@ void stairs(GameObject& root, int id, float width, float depth, int steps, float
                                 for (int k = 0; k < steps; ++k) {
                                   float z = -depth / 2 + run * k;
                                   mb.box(0, Vec3{-width / 2, 0, z}, Vec3{width / 2, rise * (k + 1), depth / 2});
-                                  mb.box(1, Vec3{-width / 2, rise * (k + 1) - 0.04f, z - 0.02f},
-                                         Vec3{width / 2, rise * (k + 1) + 0.01f, z + 0.06f});
+                                  mb.box(1, Vec3{-width / 2, rise * (k + 1) - 0.04f, z},
+                                         Vec3{width / 2, rise * (k + 1), z + 0.06f});
                                 }
                               },
                               Coll::None);
@@ -560,7 +560,7 @@ std::map<int, Builder> makeBuilders() {
     std::vector<Vec2> p = sample(fQuarter, -2.5f, 1.5f, 12);
     p.push_back(Vec2{2.5f, 2});
     extruded(r, "Mesh/jib/quarter_9", p, -2, 2, M_WOOD, M_METAL,
-             [](MeshBuilder& mb) { mb.cylinder(1, Vec3{-2, 2, 1.5f}, Vec3{2, 2, 1.5f}, 0.06f, 8); });
+             [](MeshBuilder& mb) { mb.cylinder(1, Vec3{-2, 1.94f, 1.44f}, Vec3{2, 1.94f, 1.44f}, 0.06f, 8); });
     line(r, "coping", Vec3{0, 2, 1.5f}, Vec3{0, 90, 0}, 4, PIPE);
   };
   b[10] = [](GameObject& r) {
