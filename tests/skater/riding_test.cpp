@@ -204,3 +204,35 @@ TEST_F(RidingTest, FalloverSlowsAndKeepsAligned) {
   frames(1);
   EXPECT_NEAR(speed(s) / v0, 1 / 1.05f, 0.02f);
 }
+
+TEST_F(RidingTest, RidesUpAKickerFliesOffAndLands) {
+  // A wedge rising 1 m over 4 m, tagged as a park object.
+  eng::GameObject* kicker = eng::GameObject::create("kicker");
+  kicker->tag = "Jib";
+  eng::ColliderDef d;
+  d.type = eng::ShapeType::ConvexHull;
+  d.points = {{-2, 0, 3}, {2, 0, 3}, {-2, 0, 7}, {2, 0, 7}, {-2, 1, 7}, {2, 1, 7}};
+  d.friction = 0;
+  kicker->addComponent<eng::Collider>(d);
+
+  Skater* s = spawn({0, 0, 0});
+  settle(s);
+  setVel(s, {0, 0, 9});
+  std::vector<int> trace;
+  float top = 0, pitchOnRamp = 0;
+  for (int i = 0; i < 60 * 4; ++i) {
+    frames(1);
+    if (trace.empty() || trace.back() != st(s)) trace.push_back(st(s));
+    top = std::max(top, s->transform().position().y);
+    float z = s->transform().position().z;
+    if (z > 4.5f && z < 6.5f && s->transform().position().y < 1.1f)
+      pitchOnRamp = std::max(pitchOnRamp, eng::wrap180(-s->transform().eulerAngles().x));
+  }
+  EXPECT_GT(pitchOnRamp, 8);  // lined up with the 14 degree slope
+  EXPECT_GT(top, 1.1f);       // launched off the 1 m lip
+  ASSERT_GE(trace.size(), 3u);
+  EXPECT_NE(std::find(trace.begin(), trace.end(), St::AIR), trace.end());
+  EXPECT_NE(std::find(trace.begin(), trace.end(), St::RANDING), trace.end());
+  EXPECT_EQ(trace.back(), St::IDLE);
+  EXPECT_GT(s->transform().position().z, 12);  // never stopped by the front guard
+}
