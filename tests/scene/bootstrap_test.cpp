@@ -127,6 +127,21 @@ TEST_F(BootstrapTest, TheHudDrivesThePlayerInThePark) {
   EXPECT_EQ(s->VecPush, eng::Vec2(0));
 }
 
+TEST_F(BootstrapTest, StartButtonOfTheTitleLeadsIntoThePark) {
+  eng::Scenes::load(0);
+  frames(2);
+  ASSERT_EQ(eng::Scenes::current(), "Splash");
+  EXPECT_EQ(ProgressManager::instance(), nullptr);
+  ASSERT_TRUE(eng::UI::press("btnStart"));
+  frames(2);
+  EXPECT_EQ(eng::Scenes::current(), "SoloPark");
+  EXPECT_EQ(eng::UI::find("btnStart"), nullptr);  // the title's widgets went with it
+  ASSERT_EQ(DB::instance().Skaters.size(), 1u);
+  EXPECT_NE(eng::UI::find("btnOllie"), nullptr);
+  EXPECT_TRUE(logged("HOST: ShowStartVideo"));
+  EXPECT_TRUE(logged("HOST: ShowStart"));
+}
+
 TEST_F(BootstrapTest, VisitedParkIsAlsoParkZeroAndBattleWaitsForItsRoom) {
   struct Case { DB::GameMode mode; int parkId; size_t skaters; };
   const Case cases[] = {{DB::GameMode::OTHERPARK, 0, 1}, {DB::GameMode::BATTLE, 2, 0}};
