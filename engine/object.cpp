@@ -33,6 +33,7 @@ std::string Layer::name(int l) {
 
 // ---- Transform ----
 void Transform::touch() { version_ = ++gVersion; }
+uint64_t Transform::changeCount() { return gVersion; }
 uint64_t Transform::version() const {
   uint64_t v = version_;
   for (Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);

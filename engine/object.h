@@ -94,6 +94,8 @@ class Transform {
   // Bumped on every change of this transform or any parent; lets physics and the
   // renderer see whether a world matrix moved since they last looked.
   uint64_t version() const;
+  // Bumped by every change of any transform: a cheap "did anything move?" test.
+  static uint64_t changeCount();
 
  private:
   friend class World;
