@@ -258,13 +258,14 @@ void addRiding(std::vector<ClipDef>& out) {
     out.push_back(d);
   }
 
-  {  // Menu poses.
+  {  // Menu poses. "Pose" turns hips, chest and head to face along the board's nose, where
+     // the menu and face cameras look from.
     Pose p = stance();
     p.hipsPos.y = 0.96f;
-    p.hipsRot = euler(0, 0, 0);
-    p.spine = {-2, 0, 0};
-    p.chest = {-2, 0, 0};
-    p.head = {0, -8, 0};
+    p.hipsRot = euler(0, -40, 0);
+    p.spine = {-2, -12, 0};
+    p.chest = {-2, -23, 0};
+    p.head = {2, -15, 0};
     p.limb[HandL] = {Space::Body, {-0.22f, -0.42f, 0.0f}, {-1, 0, -0.4f}, {0, 0, -30}};
     p.limb[HandR] = {Space::Body, {0.22f, -0.42f, 0.0f}, {1, 0, -0.4f}, {0, 0, 30}};
     out.push_back(loopOf("Pose", 1.2f, {key(0, p), key(0.6f, breathe(p, 0.8f))}));
