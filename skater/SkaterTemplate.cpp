@@ -38,15 +38,15 @@ constexpr float kDrag = 0.05f;
 // The body's collision sphere rests on the ground with its bottom at the root, which is
 // the board's contact point. Frictionless: the board rolls, the code steers it.
 constexpr float kBodyRadius = 0.35f;
-// The ground probe starts 0.6 m above the contact point: on flat ground it reads 0.6,
+// The ground probe starts 0.65 m above the contact point: on flat ground it reads 0.65,
 // well under the 1.2 up to which the skater counts as grounded, yet clearly above the
 // 0.4 touchdown height, so the first step of a jump (the lift acts one step later) is
-// not taken for a landing, also on a rail whose grind volume reaches up to 0.15 m above
-// the line. Touchdown is found by the look-ahead probe from UnderOfBalance, 0.1 m above
-// the contact point, along the velocity: it falls under 0.4 in the last steps before the
-// board meets the ground. The trigger there (radius 0.15) overlaps a surface the board
-// rests on.
-constexpr float kCenterOfBalanceHeight = 0.6f;
+// not taken for a landing, also on a rail whose grind volume reaches 0.2 m above the
+// line (the probe hits grind volumes too). Touchdown is found by the look-ahead probe
+// from UnderOfBalance, 0.1 m above the contact point, along the velocity: it falls under
+// 0.4 in the last steps before the board meets the ground. The trigger there (radius
+// 0.15) overlaps a surface the board rests on.
+constexpr float kCenterOfBalanceHeight = 0.65f;
 constexpr float kUnderOfBalanceHeight = 0.1f;
 
 namespace {

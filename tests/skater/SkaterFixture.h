@@ -88,7 +88,8 @@ class SkaterTest : public ::testing::Test {
 
   // A rail along the z axis through `center`, its top at center.y: a solid block tagged
   // "Jib" from the ground up to the line (thick enough that a hard landing does not
-  // pass through it in one step) and a grind volume around its top, reaching 0.15 above.
+  // pass through it in one step) and a 0.4 thick grind volume around the line, as the
+  // park's rails have.
   GrindCol* rail(eng::Vec3 center, float length, SkaterGrind::GrindType type = SkaterGrind::RAIL,
                  float yaw = 0, bool solid = true) {
     eng::Quat r = eng::angleAxis(yaw, eng::kUp);
@@ -100,8 +101,7 @@ class SkaterTest : public ::testing::Test {
     col->transform().setRotation(r);
     eng::ColliderDef d;
     d.type = eng::ShapeType::Box;
-    d.center = {0, -0.15f, 0};
-    d.size = {0.5f, 0.6f, length};
+    d.size = {0.4f, 0.4f, length};
     d.isTrigger = true;
     col->addComponent<eng::Collider>(d);
     auto* g = col->addComponent<GrindCol>();
