@@ -348,3 +348,14 @@ TEST_F(SkaterModelTest, LyingHoldsWhenTheLyingJumpTakesTheClipOver) {
   EXPECT_EQ(ends, 1);
   EXPECT_GT(bone("Hips").position().y, 0.85f);
 }
+
+TEST_F(SkaterModelTest, MenuPoseFacesTheMenuCamera) {
+  // The menu and face cameras stand ahead of the skater (its +z) and look back at it.
+  poseAt("Pose", 0);
+  Vec3 face = model->transform().inverseTransformDirection(bone("Head").forward());
+  EXPECT_GT(face.z, 0.8f);
+  // Riding, the rider stands across the board facing +x.
+  poseAt("IdleHigh", 0);
+  Vec3 chest = model->transform().inverseTransformDirection(bone("Chest").forward());
+  EXPECT_GT(chest.x, 0.8f);
+}
