@@ -418,6 +418,9 @@ void tube(GameObject& root, int id, float r, float len, float a0, float a1, bool
   single(root, key("tube", id),
          [&](MeshBuilder& mb) {
            mb.tubeInside(0, r, -len / 2, len / 2, a0, a1, 24, 0.3f, 1);
+           // Open tubes stand on their lower edges; closed ones on their bottom.
+           float lift = std::min(r * (1 - std::cos(a0 * kPi / 180)), r * (1 - std::cos(a1 * kPi / 180)));
+           for (auto& p : mb.pos) p.y -= lift;
            if (alongX)
              for (auto* v : {&mb.pos, &mb.nrm})
                for (auto& p : *v) p = Vec3{p.z, p.y, -p.x};
@@ -656,12 +659,17 @@ std::map<int, Builder> makeBuilders() {
     line(r, "edgeR", Vec3{0.8f, 0.85f, 0}, Vec3{0}, 8, EDGE);
   };
   b[44] = [](GameObject& r) {
-    // Mini ramp 8 wide: two quarter pipes (height 1.5) facing each other over a flat.
-    auto q = [](float z) { float u = std::fabs(z); if (u < 2) return 0.0f; if (u > 5) return 1.5f; float v = u - 2; return 3.5f - std::sqrt(std::max(0.0f, 12.25f - v * v * 1.36f)); };
-    std::vector<Vec2> p = sample(q, -6, 6, 24);
-    extruded(r, "Mesh/jib/mini_44", p, -4, 4, M_SKATELITE, M_METAL);
-    line(r, "copingA", Vec3{0, q(5), 5}, Vec3{0, 90, 0}, 8, PIPE);
-    line(r, "copingB", Vec3{0, q(5), -5}, Vec3{0, 90, 0}, 8, PIPE);
+    // Mini ramp, 8 long and 8 wide: two quarter pipes (height 1.2) facing each other over a flat.
+    auto q = [](float z) {
+      float u = std::fabs(z);
+      if (u < 1) return 0.0f;
+      if (u > 3.4f) return 1.2f;
+      float v = u - 1;  // radius 2.6 arc, 1.2 high at 2.4 out
+      return 2.6f - std::sqrt(std::max(0.0f, 6.76f - v * v * (6.76f - 1.96f) / 5.76f));
+    };
+    extruded(r, "Mesh/jib/mini_44", sample(q, -4, 4, 24), -4, 4, M_SKATELITE, M_METAL);
+    line(r, "copingA", Vec3{0, 1.2f, 3.4f}, Vec3{0, 90, 0}, 8, PIPE);
+    line(r, "copingB", Vec3{0, 1.2f, -3.4f}, Vec3{0, 90, 0}, 8, PIPE);
   };
   b[56] = [](GameObject& r) {
     // Vert half pipe, 48 long, 16 wide, walls 4 high.
