@@ -151,13 +151,11 @@ std::string floorTexturePath(int n) {
 void registerMaterialTextures() {
   for (size_t i = 0; i < std::size(kMats); ++i) {
     std::string path = std::string("Texture/jib/") + kMats[i].name;
-    if (!eng::Resources::texture(path))
-      eng::Resources::registerTexture(path, makeTexture(path, kMats[i].base, kMats[i].pattern, 101 + i));
+    eng::Resources::registerTexture(path, makeTexture(path, kMats[i].base, kMats[i].pattern, 101 + i));
   }
   for (int f = 0; f < kFloorCount; ++f) {
     std::string path = floorTexturePath(f);
-    if (!eng::Resources::texture(path))
-      eng::Resources::registerTexture(path, makeTexture(path, kFloors[f].base, kFloors[f].pattern, 901 + f));
+    eng::Resources::registerTexture(path, makeTexture(path, kFloors[f].base, kFloors[f].pattern, 901 + f));
   }
 }
 

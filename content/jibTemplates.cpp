@@ -912,6 +912,8 @@ std::vector<int> allKinds() {
 }
 
 void registerAll() {
+  // Everything is registered together, so one template tells whether it was done.
+  if (eng::Resources::hasTemplate(templatePath(0))) return;
   registerMaterialTextures();
   for (int id : allKinds()) {
     std::string path = templatePath(id);
@@ -927,7 +929,7 @@ void registerAll() {
   if (!eng::Resources::hasTemplate(kGround)) eng::Resources::registerTemplate(kGround, [](GameObject& r) { ground(r); });
   if (!eng::Resources::hasTemplate(kBackfield)) eng::Resources::registerTemplate(kBackfield, backfield);
   registerEditorContent();
-  if (!eng::Resources::text("Park/JsonParkBattle")) eng::Resources::registerText("Park/JsonParkBattle", battleParkText());
+  eng::Resources::registerText("Park/JsonParkBattle", battleParkText());
 }
 
 }  // namespace jibcontent
