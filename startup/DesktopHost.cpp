@@ -1,5 +1,7 @@
 #include "startup/DesktopHost.h"
 
+#include "ui/Style.h"
+
 #include <set>
 
 #include "engine/files.h"
@@ -52,7 +54,8 @@ eng::Widget* addButton(eng::Widget* parent, const std::string& name, const std::
   b->text = label;
   b->position = pos;
   b->size = {260, 110};
-  b->color = {0.95f, 0.95f, 0.95f, 1};
+  b->color = Style::kButton;
+  b->textColor = Style::kLabel;
   return b;
 }
 }  // namespace

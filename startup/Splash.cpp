@@ -9,6 +9,7 @@
 #include "engine/scenes.h"
 #include "engine/ui.h"
 #include "startup/HostBridge.h"
+#include "ui/Style.h"
 
 using eng::Anchor;
 using eng::Widget;
@@ -66,7 +67,8 @@ Widget* addButton(Widget* parent, const char* name, const char* label, eng::Vec2
   b->size = size;
   b->text = label;
   b->fontSize = 44;
-  b->color = {1, 1, 1, 0.92f};
+  b->color = Style::kButton;
+  b->textColor = Style::kLabel;
   return b;
 }
 }  // namespace
@@ -76,8 +78,8 @@ void buildSplashScene() {
   camGo->tag = "MainCamera";
   auto* cam = camGo->addComponent<eng::Camera>();
   cam->background = {0.16f, 0.2f, 0.3f, 1};
-  camGo->transform().setPosition({0, 1.2f, -4});
-  camGo->transform().lookAt({0, 0.6f, 0});
+  camGo->transform().setPosition({0, 1.1f, -4.2f});
+  camGo->transform().lookAt({0, 0.75f, 0});
 
   eng::GameObject* sun = eng::GameObject::create("Sun");
   sun->addComponent<eng::Light>();
@@ -99,19 +101,22 @@ void buildSplashScene() {
   canvas->blocksPointer = false;
 
   Widget* title = canvas->add(WidgetKind::Text, "txTitle");
-  title->position = {0, -260};
+  title->anchor = Anchor::Top;
+  title->position = {0, 170};
   title->size = {1200, 200};
   title->text = "JIBPARK";
   title->fontSize = 150;
   title->textColor = {1, 1, 1, 1};
   title->blocksPointer = false;
 
-  addButton(canvas, "btnStart", "START", {0, 200}, {420, 140})->onClick = [splash] { splash->Load(); };
-  addButton(canvas, "btnSetting", "SETTING", {0, 380}, {320, 100})->onClick = [splash] { splash->OpenSetting(); };
+  Widget* start = addButton(canvas, "btnStart", "START", {0, 330}, {420, 130});
+  start->color = Style::kAccent;
+  start->onClick = [splash] { splash->Load(); };
+  addButton(canvas, "btnSetting", "SETTING", {0, 470}, {320, 90})->onClick = [splash] { splash->OpenSetting(); };
 
   Widget* panel = canvas->add(WidgetKind::Panel, "settingPanel");
   panel->size = {900, 640};
-  panel->color = {0.08f, 0.1f, 0.16f, 0.95f};
+  panel->color = Style::kPanel;
   panel->visible = false;
   splash->settingPanel = panel;
   addButton(panel, "btnMusicOn", "MUSIC ON", {-200, -160}, {340, 110})->onClick = [splash] { splash->MusicOn(); };

@@ -13,6 +13,7 @@
 #include "sound/GameSound.h"
 #include "startup/HostBridge.h"
 #include "ui/Lang.h"
+#include "ui/Style.h"
 #include "ui/UIDialog.h"
 #include "ui/UIHeader.h"
 #include "ui/UISkate.h"
@@ -31,7 +32,8 @@ Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a,
   b->size = size;
   b->text = label;
   b->fontSize = 34;
-  b->color = {1, 1, 1, 0.9f};
+  b->color = Style::kButton;
+  b->textColor = Style::kLabel;
   return b;
 }
 
@@ -40,7 +42,7 @@ Widget* addStick(Widget* parent, const char* name, Anchor a, eng::Vec2 pos) {
   s->anchor = a;
   s->position = pos;
   s->size = {300, 300};
-  s->color = {1, 1, 1, 0.25f};
+  s->color = Style::kStick;
   s->blocksPointer = false;
   return s;
 }

@@ -5,6 +5,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "ui/Lang.h"
+#include "ui/Style.h"
 #include "ui/UIHeader.h"
 
 using eng::Anchor;
@@ -19,7 +20,7 @@ bool shown(const Widget* w) { return w && w->visible; }
 Widget* addPanel(Widget* parent, const char* name, eng::Vec2 size) {
   Widget* p = parent->add(WidgetKind::Panel, name);
   p->size = size;
-  p->color = {0.08f, 0.1f, 0.16f, 0.94f};
+  p->color = Style::kPanel;
   p->visible = false;
   return p;
 }
@@ -30,7 +31,8 @@ Widget* addButton(Widget* parent, const char* name, const std::string& label, en
   b->position = pos;
   b->size = size;
   b->fontSize = 36;
-  b->color = {0.95f, 0.95f, 0.95f, 1};
+  b->color = Style::kButton;
+  b->textColor = Style::kLabel;
   return b;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/world.h"
 #include "startup/HostBridge.h"
 #include "ui/Lang.h"
+#include "ui/Style.h"
 #include "ui/UIDialog.h"
 
 using eng::Anchor;
@@ -35,7 +36,8 @@ Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a,
   b->size = size;
   b->text = label;
   b->fontSize = 36;
-  b->color = {1, 1, 1, 0.9f};
+  b->color = Style::kButton;
+  b->textColor = Style::kLabel;
   return b;
 }
 

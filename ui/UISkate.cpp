@@ -15,6 +15,7 @@
 #include "skater/SkaterRun.h"
 #include "skater/SkaterState.h"
 #include "startup/HostBridge.h"
+#include "ui/Style.h"
 
 using eng::Anchor;
 using eng::Widget;
@@ -53,7 +54,8 @@ Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a,
   w->size = size;
   w->text = label;
   w->fontSize = 34;
-  w->color = {1, 1, 1, 0.85f};
+  w->color = Style::kButton;
+  w->textColor = Style::kLabel;
   return w;
 }
 
@@ -93,6 +95,8 @@ void UISkate::build() {
   btnCoffin = addButton(root, "btnCoffin", "LIE", Anchor::TopRight, {-120, 460}, {190, 100});
   btnSkateBack = addButton(root, "btnSkateBack", "BOARD", Anchor::TopRight, {-120, 340}, {190, 100});
   btnSkateBack->visible = false;
+  btnOllie->color = Style::kAccent;
+  btnOllie->fontSize = 44;
 
   goSmooth = addText(root, "goSmooth", Anchor::Top, {0, 90}, {400, 60}, 40);
   goSmooth->text = "SMOOTH";
