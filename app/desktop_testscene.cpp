@@ -224,7 +224,7 @@ void buildRenderTest() {
   boxw->anchor = eng::Anchor::TopLeft;
   boxw->pivot = Vec2(0);
   boxw->position = Vec2(100, 100);
-  boxw->size = Vec2(800, 160);
+  boxw->size = Vec2(1000, 160);
   boxw->color = {0.1f, 0.15f, 0.35f, 1};
   uiText(boxw, "RenderTestLabel", "Jibpark 描画テスト 渲染", 72, {1, 1, 1, 1});
   auto* btn = root.add(eng::WidgetKind::Button, "RenderTestButton");

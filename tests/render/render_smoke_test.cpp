@@ -1,0 +1,192 @@
+// The render smoke test: starts the real jibpark binary on the "RenderTest" scene under
+// a private Xvfb, takes a screenshot and checks that the 3D scene and the UI text were
+// drawn. Skips only when no X server can be started.
+#ifdef JIB_HAVE_RENDER
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private Xvfb on the first free display number; stopped when the object goes.
+class Xvfb {
+ public:
+  Xvfb() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+      why_ = "Xvfb is not installed (scripts/deps installs it)";
+      return;
+    }
+    for (int n = 87; n < 120 && pid_ <= 0; ++n) {
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (fs::exists(lock) || fs::exists(sock)) continue;
+      pid_t p = fork();
+      if (p == 0) {
+        int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+          dup2(devnull, 1);
+          dup2(devnull, 2);
+        }
+        std::string disp = ":" + std::to_string(n);
+        execl("/usr/bin/Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr);
+        _exit(127);
+      }
+      if (p < 0) break;
+      for (int i = 0; i < 100; ++i) {  // up to 5 s for the socket
+        if (fs::exists(sock)) {
+          pid_ = p;
+          display_ = ":" + std::to_string(n);
+          break;
+        }
+        int st = 0;
+        if (waitpid(p, &st, WNOHANG) == p) break;  // died: display taken after all
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (pid_ <= 0) {
+        kill(p, SIGTERM);
+        waitpid(p, nullptr, 0);
+      }
+    }
+    if (pid_ <= 0 && why_.empty()) why_ = "Xvfb did not start on any display :87 .. :119";
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool ok() const { return pid_ > 0; }
+  const std::string& display() const { return display_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_, why_;
+};
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;  // RGB
+  const unsigned char* at(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+};
+
+bool near(const unsigned char* p, float r, float g, float b, int tol) {
+  return std::abs(p[0] - int(r * 255)) <= tol && std::abs(p[1] - int(g * 255)) <= tol && std::abs(p[2] - int(b * 255)) <= tol;
+}
+
+class RenderSmoke : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    xvfb_ = new Xvfb();
+    if (!xvfb_->ok()) return;
+    dir_ = fs::temp_directory_path() / ("jib_render_smoke_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    std::string shot = (dir_ / "shot.png").string();
+    std::string cmd = "DISPLAY=" + xvfb_->display() + " ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy timeout 120 '" +
+                      std::string(JIB_BINARY) + "' --data-dir '" + (dir_ / "data").string() +
+                      "' --width 1280 --height 720 --scene RenderTest --screenshot '" + shot + "' --frames 30 > '" +
+                      (dir_ / "log.txt").string() + "' 2>&1";
+    exitCode_ = std::system(cmd.c_str());
+    int n = 0;
+    unsigned char* data = stbi_load(shot.c_str(), &pic_.w, &pic_.h, &n, 3);
+    if (data) {
+      pic_.px.assign(data, data + size_t(pic_.w) * size_t(pic_.h) * 3);
+      stbi_image_free(data);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  void SetUp() override {
+    if (!xvfb_->ok()) GTEST_SKIP() << "no X server for the render smoke test: " << xvfb_->why();
+    ASSERT_EQ(exitCode_, 0) << "jibpark failed; its log:\n" << log();
+    ASSERT_EQ(pic_.w, 1280) << log();
+    ASSERT_EQ(pic_.h, 720) << log();
+  }
+  static std::string log() {
+    std::ifstream f(dir_ / "log.txt");
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  // Reference pixels (1920 x 1080) to screenshot pixels: 1280 x 720 has the same shape.
+  static int px(float ref) { return int(ref * 1280.f / 1920.f); }
+
+  static Xvfb* xvfb_;
+  static fs::path dir_;
+  static int exitCode_;
+  static Picture pic_;
+};
+Xvfb* RenderSmoke::xvfb_ = nullptr;
+fs::path RenderSmoke::dir_;
+int RenderSmoke::exitCode_ = -1;
+Picture RenderSmoke::pic_;
+
+TEST_F(RenderSmoke, PictureIsNotBlank) {
+  std::set<int> colours;
+  double sum = 0, sum2 = 0;
+  for (int y = 0; y < pic_.h; y += 4)
+    for (int x = 0; x < pic_.w; x += 4) {
+      const unsigned char* p = pic_.at(x, y);
+      colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+      double l = 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+      sum += l;
+      sum2 += l * l;
+    }
+  double n = double((pic_.h / 4) * (pic_.w / 4));
+  double sd = std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+  EXPECT_GT(colours.size(), 60u) << "too few colours: the scene was not drawn";
+  EXPECT_GT(sd, 15.0) << "the picture is nearly flat";
+}
+
+TEST_F(RenderSmoke, SkyAndGroundOfTheSceneAreDrawn) {
+  // Top of the picture: the camera's background; bottom middle: the lit ground, not sky.
+  const unsigned char* sky = pic_.at(640, 4);
+  EXPECT_TRUE(near(sky, 0.55f, 0.72f, 0.9f, 12)) << int(sky[0]) << "," << int(sky[1]) << "," << int(sky[2]);
+  const unsigned char* ground = pic_.at(640, 600);
+  EXPECT_FALSE(near(ground, 0.55f, 0.72f, 0.9f, 20)) << "no ground below the horizon";
+}
+
+TEST_F(RenderSmoke, UiTextIsDrawnOnItsPanel) {
+  // The "RenderTestBox" image: reference (100, 100) size (1000, 160), colour (0.1, 0.15, 0.35),
+  // with the white label "Jibpark 描画テスト 渲染" centred on it.
+  int x0 = px(100) + 3, y0 = px(100) + 3, x1 = px(1100) - 3, y1 = px(260) - 3;
+  EXPECT_TRUE(near(pic_.at(x0, y0), 0.1f, 0.15f, 0.35f, 10)) << "the panel colour is missing";
+  int panel = 0, text = 0, total = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++total) {
+      const unsigned char* p = pic_.at(x, y);
+      if (near(p, 0.1f, 0.15f, 0.35f, 10)) ++panel;
+      else if (p[0] > 180 && p[1] > 180 && p[2] > 180) ++text;
+    }
+  EXPECT_GT(panel, total / 2) << "the panel is not behind the text";
+  EXPECT_GT(text, total / 50) << "no text pixels on the panel";
+  // Glyphs sit in the middle band; the left and right ends of the panel stay empty.
+  int edge = 0;
+  for (int y = y0; y < y1; ++y)
+    if (!near(pic_.at(x0 + 1, y), 0.1f, 0.15f, 0.35f, 10)) ++edge;
+  EXPECT_EQ(edge, 0);
+}
+
+}  // namespace
+#endif  // JIB_HAVE_RENDER
