@@ -166,12 +166,18 @@ TEST_F(StateTest, ClipsAndSideEffects) {
   // Braking at 0.5: the tail brake, silently.
   setVel(s, {0, 0, 0.5f});
   s->skst->ToState(St::IDLE, true);
-  sound->audioSe->shots.clear();
+  sound->put("edge", 1);
   s->skst->timeFade = -0.2f;
   s->skst->ToState(St::BRAKE);
   EXPECT_EQ(st(s), St::BRAKE);
   EXPECT_EQ(s->skst->nextCurrentClip, "BrakeTail");
-  EXPECT_TRUE(sound->audioSe->shots.empty());
+  EXPECT_EQ(sound->audioSe->clipName(), "edge");  // no brake sound below speed 1
+  s->skst->ToState(St::IDLE, true);
+  setVel(s, {0, 0, 3});
+  s->skst->timeFade = -0.2f;
+  s->skst->ToState(St::BRAKE);
+  EXPECT_EQ(sound->audioSe->clipName(), "brake");
+  EXPECT_NEAR(sound->audioSe->volume, 0.3f, 1e-5f);
 
   // Idle at speed 4 on a 12 degree slope: 4 + 5 gives the middle posture.
   setVel(s, {0, 0, 4});
@@ -210,4 +216,35 @@ TEST_F(StateTest, RisingPosturepumpsSlowRidesOnly) {
     EXPECT_NEAR(speed(s), c.expect, 0.02f) << c.v;
     s->gameObject()->setActive(false);
   }
+}
+
+TEST_F(ScoreTest, JumpOntoADownSlopeLandsSmooth) {
+  // A deck 1.5 m high and a 20 degree bank down from its edge.
+  box("deck", "Jib", {0, 0.75f, -6}, {4, 1.5f, 12});
+  eng::GameObject* bank = eng::GameObject::create("bank");
+  bank->tag = "Jib";
+  eng::ColliderDef d;
+  d.type = eng::ShapeType::ConvexHull;
+  d.points = {{-2, 0, 0}, {2, 0, 0}, {-2, 1.5f, 0}, {2, 1.5f, 0}, {-2, 0, 4.1f}, {2, 0, 4.1f}};
+  d.friction = 0;
+  bank->addComponent<eng::Collider>(d);
+  eng::GameObject* attach = eng::GameObject::create("Attach");
+  auto* sound = attach->addComponent<GameSound>();
+
+  Skater* s = spawn({0, 1.6f, -4});
+  settle(s);
+  setVel(s, {0, 0, 5});
+  frames(10);
+  s->OllieBtnDown();
+  s->OllieBtnUp();  // a tap: a low hop over the edge
+  bool smoothPut = false;
+  for (int i = 0; i < 60 * 3 && !smoothPut; ++i) {
+    frames(1);
+    smoothPut = sound->audioSe->clipName() == "randingForward" && sound->audioSe->isPlaying();
+  }
+  EXPECT_TRUE(smoothPut);
+  EXPECT_TRUE(s->score->IsSmooth);
+  EXPECT_GT(s->score->SumExScore, 0);
+  // x 1.2 and + 0.1 on top of 1 + entry speed / 20 + distance / 200 + height / 5.
+  EXPECT_GT(s->score->CurrentBonus, 1.35f);
 }
