@@ -167,6 +167,50 @@ TEST_F(CameraFixture, RailGrindRaisesTheCameraAndShiftsItSideways) {
   EXPECT_GT(cam().position().x, 0.4f);
 }
 
+TEST_F(CameraFixture, SteepRampsAndWallsJumpToTheLocatorThenEaseBack) {
+  cc->Init(sk);
+  st->state = SkaterState::IDLE;
+  rb->setVelocity({0, 3, 5});
+  skGo->transform().setEulerAngles({45, 0, 0});  // climbing a steep ramp close to it
+  sk->DisHigh = 0.2f;
+  cam().setPosition({10, 10, 10});
+  const Vec3 loc = cc->locator->position();
+  cc->SkateFollow(0.02f);
+  EXPECT_NEAR(glm::distance(cam().position(), eng::lerp(Vec3(10, 10, 10), loc, 0.2f)), 0, 1e-4f);
+  EXPECT_FLOAT_EQ(cc->timeInertiaLocator, 0.1f);
+
+  // Back on the flat the follow blends in over about 0.9 s, then sits on its target.
+  skGo->transform().setEulerAngles({0, 0, 0});
+  sk->DisHigh = 0;
+  rb->setVelocity({0, 0, 5});
+  int steps = 0;
+  while (cc->timeInertiaLocator < 1 && steps < 100) {
+    cc->SkateFollow(0.02f);
+    ++steps;
+  }
+  EXPECT_NEAR(steps, 45, 1);  // (1 - 0.1) / 0.02, give or take the rounding of the sum
+  cc->SkateFollow(0.02f);
+  EXPECT_NEAR(glm::distance(cam().position(), cc->nextPos), 0, 1e-5f);
+
+  // Upside down (rolled past 90 degrees) the locator view holds too.
+  skGo->transform().setEulerAngles({20, 0, 120});
+  cc->SkateFollow(0.02f);
+  EXPECT_FLOAT_EQ(cc->timeInertiaLocator, 0.1f);
+  EXPECT_TRUE(cc->onTunnel);
+}
+
+TEST_F(CameraFixture, OnFootTheCameraKeepsItsHeading) {
+  cc->Init(sk);
+  st->state = SkaterState::RUN;
+  skGo->transform().setEulerAngles({0, 90, 0});
+  rb->setVelocity({4, 0, 0});
+  cam().setPosition({0, 1, -3});
+  cam().setEulerAngles({5, 0, 0});
+  cc->SkateFollow(0.02f);
+  EXPECT_NEAR(cc->velocityAngle, 90, 1e-3f);  // the heading of the rider's forward
+  EXPECT_NEAR(eng::wrap180(cam().eulerAngles().y), 4.5f, 0.5f);  // eases 5 % towards it
+}
+
 TEST_F(CameraFixture, PanStopsAtThePlayArea) {
   cc->Init(sk);
   cc->mode = CameraController::DESIGN;
