@@ -28,6 +28,16 @@
 
 namespace skaterlinks {
 
+namespace {
+// Without a dialog controller the question is only logged, once while it repeats.
+void logDialog(const std::string& text) {
+  static std::string last;
+  if (text == last) return;
+  last = text;
+  logDialog(text);
+}
+}  // namespace
+
 bool isMenu(UIController* uic) {
 #ifdef SKL_HAVE_UIC
   return uic && uic->IsMenu();
@@ -81,7 +91,7 @@ void putDialogYesNo(const std::string& text, std::function<void()> yes, std::fun
 #else
   (void)yes; (void)no;
 #endif
-  eng::Log::info("dialog (no dialog controller): " + text);
+  logDialog(text);
 }
 
 void putDialogOk(const std::string& text, std::function<void()> ok) {
@@ -94,7 +104,7 @@ void putDialogOk(const std::string& text, std::function<void()> ok) {
 #else
   (void)ok;
 #endif
-  eng::Log::info("dialog (no dialog controller): " + text);
+  logDialog(text);
 }
 
 void showHeader(bool show) {
