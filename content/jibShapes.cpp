@@ -51,6 +51,7 @@ void MeshBuilder::profile(int sub, const std::vector<Vec2>& zy, float x0, float 
   if (capSub < 0) capSub = sub;
   for (size_t k = 0; k + 1 < zy.size(); ++k) {
     Vec2 a = zy[k], b = zy[k + 1];
+    if (a.y <= 0 && b.y <= 0) continue;  // on the ground: the ground is drawn there
     // top strip (faces up / outwards)
     quad(sub, Vec3{x0, a.y, a.x}, Vec3{x0, b.y, b.x}, Vec3{x1, b.y, b.x}, Vec3{x1, a.y, a.x});
     // side caps: trapezoid under the segment
@@ -71,8 +72,13 @@ void MeshBuilder::heightField(int sub, const std::function<float(float, float)>&
     float x = x0 + (x1 - x0) * i / nx, z = z0 + (z1 - z0) * j / nz;
     return Vec3{x, std::max(0.0f, h(x, z)), z};
   };
+  // Cells lying flat on the ground are left out (the ground is drawn there).
   for (int i = 0; i < nx; ++i)
-    for (int j = 0; j < nz; ++j) quad(sub, P(i, j), P(i, j + 1), P(i + 1, j + 1), P(i + 1, j));
+    for (int j = 0; j < nz; ++j) {
+      Vec3 a = P(i, j), b = P(i, j + 1), c = P(i + 1, j + 1), d = P(i + 1, j);
+      if (a.y <= 0 && b.y <= 0 && c.y <= 0 && d.y <= 0) continue;
+      quad(sub, a, b, c, d);
+    }
   auto ground = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
   for (int i = 0; i < nx; ++i) {
     Vec3 a = P(i, 0), b = P(i + 1, 0);

@@ -206,18 +206,18 @@ void block2(GameObject& root) {
 
 // Ledges 20-24: a tall narrow box (its foot sinks into the slope it stands on), two
 // grind edges "col" and "col (1)".
-constexpr float kLedgeTop = 1.8f;
+constexpr float kLedgeTop = 1.6f;
 void ledge(GameObject& root, int id, float len) {
   float z0 = -len / 2 + 0.6f, z1 = len / 2 + 0.6f;
   single(root, key("ledge", id),
          [&](MeshBuilder& mb) {
-           mb.box(0, Vec3{-0.5f, -3.0f, z0}, Vec3{0.5f, kLedgeTop, z1});
-           mb.box(1, Vec3{-0.53f, kLedgeTop - 0.06f, z0}, Vec3{-0.44f, kLedgeTop + 0.02f, z1});
-           mb.box(1, Vec3{0.44f, kLedgeTop - 0.06f, z0}, Vec3{0.53f, kLedgeTop + 0.02f, z1});
+           mb.box(0, Vec3{-0.3f, -3.0f, z0}, Vec3{0.3f, kLedgeTop, z1});
+           mb.box(1, Vec3{-0.33f, kLedgeTop - 0.06f, z0}, Vec3{-0.24f, kLedgeTop + 0.02f, z1});
+           mb.box(1, Vec3{0.24f, kLedgeTop - 0.06f, z0}, Vec3{0.33f, kLedgeTop + 0.02f, z1});
          },
          Coll::Box, M_GRANITE, M_METAL);
-  line(root, "col", Vec3{-0.5f, kLedgeTop, (z0 + z1) / 2}, Vec3{0}, len, EDGE);
-  line(root, "col (1)", Vec3{0.5f, kLedgeTop, (z0 + z1) / 2}, Vec3{0}, len, EDGE);
+  line(root, "col", Vec3{-0.3f, kLedgeTop, (z0 + z1) / 2}, Vec3{0}, len, EDGE);
+  line(root, "col (1)", Vec3{0.3f, kLedgeTop, (z0 + z1) / 2}, Vec3{0}, len, EDGE);
 }
 
 // ---------------------------------------------------------------------------------
@@ -797,7 +797,7 @@ std::map<int, std::vector<PartDef>> makeSections() {
   // 501 manual pads staggered (12).
   s[501] = {{1, {-1.5f, 0, -2}, 0}, {0, {1.5f, 0, 3}, 0}, {35, {0, 0, -4}, 90}};
   // 502 kicker to ledge to kicker (20).
-  s[502] = {{3, {0, 0, -8}, 0}, {21, {0, -1.3f, 0}, 0, {1, 1, 1}}, {3, {0, 0, 8}, 180}};
+  s[502] = {{3, {0, 0, -8}, 0}, {21, {0, -1.1f, 0}, 0, {1, 1, 1}}, {3, {0, 0, 8}, 180}};
   // 503 mini ramp with a spine corner (32).
   s[503] = {{44, {0, 0, 0}, 0, {2, 1, 1}}, {9, {-9, 0, 0}, 90, {2, 0.75f, 1}}, {9, {9, 0, 0}, 270, {2, 0.75f, 1}}};
   // 504 spine line (32).
@@ -816,7 +816,7 @@ std::map<int, std::vector<PartDef>> makeSections() {
   // 509 gap: kicker, gap, landing bank (26).
   s[509] = {{4, {0, 0, -8}, 0}, {2, {0, 0, 6}, 0, {0.5f, 0.8f, 0.5f}}, {5, {0, 0, 12}, 180, {1.5f, 0.8f, 0.8f}}};
   // 510 long ledge line (34).
-  s[510] = {{22, {-2, -1.2f, -8}, 0}, {23, {2, -1.2f, 6}, 0}, {1, {-5, 0, 12}, 0}};
+  s[510] = {{22, {-2, -1.0f, -8}, 0}, {23, {2, -1.0f, 6}, 0}, {1, {-5, 0, 12}, 0}};
   // 511 plaza (56): raised deck, stairs, hubbas, banks, rails.
   s[511] = {{2, {0, 0, 8}, 0, {3, 1, 1.5f}},  {34, {0, 0, -3}, 0},           {5, {-19, 0, 8}, 90, {2, 1, 1}},
             {5, {19, 0, 8}, 270, {2, 1, 1}}, {9, {0, 0, 19.5f}, 180, {4, 0.75f, 1}}, {26, {-10, 0, -10}, 0},
@@ -831,7 +831,7 @@ std::map<int, std::vector<PartDef>> makeSections() {
     float h = (k % 3) * 30.0f;
     std::vector<PartDef> p = {{base, {0, 0, 0}, h}};
     if (extra == 20)
-      p.push_back({extra, {3.2f, -1.4f, 0}, 0});
+      p.push_back({extra, {3.2f, -1.2f, 0}, 0});
     else
       p.push_back({extra, {3.2f, 0, 0}, 0});
     if (k % 2) p.push_back({35, {-3.2f, 0, 0}, 0});
