@@ -53,11 +53,15 @@ TEST_F(GrindTest, SpeedChangeOnceWithinThreeSecondsAndBoostRails) {
   g->SetRailContactPoint(s->transform().position(), SkaterGrind::RAIL);
   EXPECT_NEAR(speed(s), 7, 1e-3f);  // within 3 s: no second change
 
-  g->timeBufAccelRail = 0;
-  g->grindType = SkaterGrind::NONE;
-  setVel(s, {0, 0, 8});
-  g->SetRailContactPoint(s->transform().position(), SkaterGrind::BOOST);
-  EXPECT_NEAR(speed(s), 15, 1e-3f);
+  struct Case { SkaterGrind::GrindType kind; float from, to; };
+  for (Case c : {Case{SkaterGrind::BOOST, 8, 15}, Case{SkaterGrind::BOOST, 16, 16}, Case{SkaterGrind::EDGE, 5, 6},
+                 Case{SkaterGrind::PIPE, 5, 5 / 1.01f}}) {
+    g->timeBufAccelRail = 0;
+    g->grindType = SkaterGrind::NONE;
+    setVel(s, {0, 0, c.from});
+    g->SetRailContactPoint(s->transform().position(), c.kind);
+    EXPECT_NEAR(speed(s), c.to, 1e-3f) << c.kind << " from " << c.from;
+  }
 }
 
 TEST_F(GrindTest, BoostRailAcceleratesFourPercentAStep) {
