@@ -126,6 +126,23 @@ void MeshBuilder::tubeInside(int sub, float r, float z0, float z1, float a0, flo
   }
 }
 
+void JibAxisFit::fit() {
+  if (!gameObject()) return;
+  eng::Transform& t = transform();
+  eng::Transform* p = t.parent();
+  if (!p) return;
+  glm::mat3 lin(p->localToWorld());
+  glm::mat3 rot = glm::mat3_cast(t.localRotation());
+  Vec3 ps = p->lossyScale();
+  Vec3 want = design;
+  for (int i = 0; i < 3; ++i) {
+    float world = glm::length(lin * rot[i]) * design[i];
+    if (std::fabs(ps[i]) > 1e-6f) want[i] = world / std::fabs(ps[i]);
+  }
+  Vec3 cur = t.localScale();
+  if (glm::any(glm::greaterThan(glm::abs(cur - want), Vec3(1e-5f)))) t.setLocalScale(want);
+}
+
 std::shared_ptr<eng::Mesh> MeshBuilder::mesh(const std::string& name) const {
   auto m = std::make_shared<eng::Mesh>();
   m->name = name;

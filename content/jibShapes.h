@@ -8,9 +8,23 @@
 #include <vector>
 
 #include "engine/graphics.h"
+#include "engine/object.h"
 #include "engine/physics.h"
 
 namespace jibcontent {
+
+// Keeps a turned volume (a grind line across its object) the size it is meant to be when
+// the object is scaled unevenly: the physics scales a collider by the product of the
+// local scales along each axis, which is wrong for a child turned against its parent.
+// Sets the local scale so that product equals the true world size of `design`.
+class JibAxisFit : public eng::Behaviour {
+ public:
+  eng::Vec3 design{1};  // the intended local scale
+  void fit();
+  void awake() override { fit(); }
+  void start() override { fit(); }
+  void fixedUpdate() override { fit(); }
+};
 
 struct MeshBuilder {
   std::vector<eng::Vec3> pos;

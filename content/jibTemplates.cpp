@@ -102,6 +102,7 @@ GameObject* line(GameObject& parent, const std::string& name, Vec3 center, Vec3 
   d.size = Vec3{thick, thick, 1};
   d.isTrigger = true;
   g->addComponent<eng::Collider>(d);
+  if (euler != Vec3{0}) g->addComponent<JibAxisFit>()->design = Vec3{1, 1, len};
   if (addGrindCol) addGrindCol(*g, kind);
   return g;
 }

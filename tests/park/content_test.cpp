@@ -185,3 +185,28 @@ TEST_F(ParkTest, ABlockStopsABall) {
     EXPECT_LT(b->transform().position().x, -5.6f);
   }
 }
+
+// Grind volumes must cover their whole line when the object is scaled unevenly (a block
+// of scale (3, 2, 1.5) has a 36 m north edge).
+TEST_F(ParkTest, GrindVolumesFollowUnevenScales) {
+  GameObject* blk = eng::Resources::instantiate(jl->GetPrefab(2));
+  blk->transform().setPosition({0, 0, 0});
+  blk->transform().setLocalScale({3, 2, 1.5f});
+  GameObject* qp = eng::Resources::instantiate(jl->GetPrefab(9));
+  qp->transform().setPosition({0, 0, 40});
+  qp->transform().setEulerAngles({0, 90, 0});
+  qp->transform().setLocalScale({3, 1.5f, 1});
+  step(2);
+  auto covered = [&](GameObject* root, const char* line, Vec3 p) {
+    eng::Transform* t = root->transform().find(line);
+    for (eng::Collider* c : eng::Physics::get().overlapSphere(p, 0.05f))
+      if (&c->transform() == t) return true;
+    return false;
+  };
+  for (float x : {-17.5f, -9.0f, 0.0f, 9.0f, 17.5f}) EXPECT_TRUE(covered(blk, "edgeN", {x, 3, 9})) << x;
+  EXPECT_FALSE(covered(blk, "edgeN", {0, 3, 10.5f}));  // not thicker than it should be
+  for (float e : {-5.5f, 0.0f, 5.5f}) {
+    Vec3 p = qp->transform().transformPoint({0, 2, 1.5f}) + qp->transform().right() * e;
+    EXPECT_TRUE(covered(qp, "coping", p)) << e;
+  }
+}
