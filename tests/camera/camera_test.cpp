@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -37,7 +38,7 @@ struct CameraFixture : ::testing::Test {
   void SetUp() override {
     Log::setEcho(false);
     static const std::string dir = [] {
-      auto p = std::filesystem::temp_directory_path() / "jib_camera_test";
+      auto p = std::filesystem::temp_directory_path() / ("jib_camera_test_" + std::to_string(::getpid()));
       std::filesystem::create_directories(p);
       return p.string();
     }();
