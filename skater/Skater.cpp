@@ -902,7 +902,9 @@ void Skater::ToMenu() {
 }
 
 void Skater::MenuToSkate() {
-  if (skst) skst->ToState(St::IDLE);
+  // The very first state of a new skater is not held back by the fade gate (its fade
+  // timer starts at 0), or the player would stand without a clip until the first input.
+  if (skst) skst->ToState(St::IDLE, skst->state == St::DEFAULT);
   SetReceiver();
 }
 
