@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/prefs.h"
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "skater/Skater.h"
@@ -22,6 +23,17 @@
 using namespace eng;
 
 namespace {
+
+// Removes this process's scratch data folder once every test has run.
+struct ScratchFolderCleanup : ::testing::Environment {
+  std::string dir;
+  explicit ScratchFolderCleanup(std::string d) : dir(std::move(d)) {}
+  void TearDown() override {
+    eng::Prefs::close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
 
 // A camera with its controller and a skater that is not simulated (IsOtherPeer), so the
 // test sets its state and velocity by hand.
@@ -40,6 +52,7 @@ struct CameraFixture : ::testing::Test {
     static const std::string dir = [] {
       auto p = std::filesystem::temp_directory_path() / ("jib_camera_test_" + std::to_string(::getpid()));
       std::filesystem::create_directories(p);
+      ::testing::AddGlobalTestEnvironment(new ScratchFolderCleanup(p.string()));
       return p.string();
     }();
     Files::setDataDir(dir);

@@ -22,6 +22,24 @@
 
 namespace {
 
+// Removes this process's scratch data folder once every test has run.
+struct ScratchFolderCleanup : ::testing::Environment {
+  std::string dir;
+  explicit ScratchFolderCleanup(std::string d) : dir(std::move(d)) {}
+  void TearDown() override {
+    eng::Prefs::close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+// Registered once, before the first test.
+const bool kCleanupRegistered = [] {
+  ::testing::AddGlobalTestEnvironment(new ScratchFolderCleanup(
+      (std::filesystem::temp_directory_path() / ("jib_startup_test_" + std::to_string(::getpid()))).string()));
+  return true;
+}();
+
 struct Recording : Host::HostApp {
   std::vector<std::string> known{"ShowAD"};
   std::vector<std::string> calls;

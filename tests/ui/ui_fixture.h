@@ -38,6 +38,27 @@ struct RecordingHost : Host::HostApp {
   int count(const std::string& m) const { return int(std::count(calls.begin(), calls.end(), m)); }
 };
 
+// Removes this process's scratch data folder once every test has run.
+struct ScratchFolderCleanup : ::testing::Environment {
+  std::string dir;
+  explicit ScratchFolderCleanup(std::string d) : dir(std::move(d)) {}
+  void TearDown() override {
+    eng::Prefs::close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+inline const std::string& uiScratchDir() {
+  static const std::string dir = [] {
+    auto p = std::filesystem::temp_directory_path() / ("jib_ui_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(p);
+    ::testing::AddGlobalTestEnvironment(new ScratchFolderCleanup(p.string()));
+    return p.string();
+  }();
+  return dir;
+}
+
 struct UiWorld : ::testing::Test {
   std::unique_ptr<eng::World> world;
   std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
@@ -50,12 +71,7 @@ struct UiWorld : ::testing::Test {
 
   void SetUp() override {
     eng::Log::setEcho(false);
-    static const std::string dir = [] {
-      auto p = std::filesystem::temp_directory_path() / ("jib_ui_test_" + std::to_string(::getpid()));
-      std::filesystem::create_directories(p);
-      return p.string();
-    }();
-    eng::Files::setDataDir(dir);
+    eng::Files::setDataDir(uiScratchDir());
     eng::Prefs::open();
     eng::Prefs::deleteAll();
     DB::resetInstance();
