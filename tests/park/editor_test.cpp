@@ -4,6 +4,7 @@
 
 #include "engine/graphics.h"
 #include "engine/input.h"
+#include "camera/CameraController.h"
 #include "skater/WarpCol.h"
 
 using eng::GameObject;
@@ -236,6 +237,53 @@ TEST_F(DesignTest, PointerSelectsDragsUpAndRecordsTheMove) {
   EXPECT_EQ(ed->SelectTransform, &pad->transform());
   frame({8, 0, 6}, true);
   frame({8, 0, 6}, false);
+  EXPECT_EQ(ed->SelectTransform, nullptr);
+  eng::Input::reset();
+}
+
+// Taps and pans with the scene camera's controller: a tap on another object only ends the
+// selection; a pan of 3 or more does not select the object under the pointer.
+TEST_F(DesignTest, TapsAndPansDecideTheSelection) {
+  GameObject* camGo = GameObject::create("Main Camera");
+  camGo->tag = "MainCamera";
+  camGo->addComponent<eng::Camera>();
+  camGo->addComponent<CameraController>();
+  camGo->transform().setPosition({0, 8, -18});
+  camGo->transform().lookAt(Vec3{0, 0, 0});
+  GameObject* a = ed->AppearJib(1, false);
+  a->transform().setPosition({-4, 0, 0});
+  GameObject* b = ed->AppearJib(1, false);
+  b->transform().setPosition({4, 0, 0});
+  ed->SelectEnd();
+  step(2);
+  eng::Camera* cam = camGo->getComponent<eng::Camera>();
+  auto at = [&](Vec3 w) {
+    Vec3 s = cam->worldToScreen(w);
+    return eng::Vec2{s.x, s.y};
+  };
+  auto frame = [&](eng::Vec2 s, bool held) {
+    eng::Input::beginFrame();
+    eng::Input::setPointer(s, held);
+    step();
+  };
+  eng::Vec2 pa = at({-4, 0.35f, -1}), pb = at({4, 0.35f, -1});
+  frame(pa, true);
+  frame(pa, false);
+  ASSERT_EQ(ed->SelectTransform, &a->transform());
+  frame(pb, true);
+  frame(pb, false);
+  EXPECT_EQ(ed->SelectTransform, nullptr);  // the first tap on b only ended the selection
+  frame(pb, true);
+  frame(pb, false);
+  EXPECT_EQ(ed->SelectTransform, &b->transform());
+  ed->SelectEnd();
+  // Press on a, pan far, come back over a and release: the camera moved, nothing is selected.
+  frame(pa, true);
+  for (int k = 1; k <= 10; ++k) frame({pa.x + 40.0f * k, pa.y}, true);
+  Vec3 moved = camGo->transform().position();
+  EXPECT_GT(glm::length(moved - Vec3{0, 8, -18}), 3.0f);
+  frame(at({-4, 0.35f, -1}), true);
+  frame(at({-4, 0.35f, -1}), false);
   EXPECT_EQ(ed->SelectTransform, nullptr);
   eng::Input::reset();
 }
