@@ -81,9 +81,13 @@ void main() {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
       float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - ndl));
-      // One linear-filtered compare is a 2x2 PCF already: soft enough, and cheap on a
-      // software rasteriser.
-      lit = texture(uShadow, vec3(p.xy, p.z - bias));
+      // 2 x 2 taps soften the edge.
+      float s = 0.0;
+      s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+      s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, p.z - bias));
+      s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, p.z - bias));
+      s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, p.z - bias));
+      lit = s * 0.25;
     }
   }
   vec3 c = base.rgb * (uAmbient + uLightColor * ndl * lit) + uEmission;
@@ -437,7 +441,8 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   const uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
-  shadowTex_ = makeTex(GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR);
+  // Nearest compares: Mesa's software linear compare costs far more than four plain taps.
+  shadowTex_ = makeTex(GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &shadowFbo_);
@@ -597,7 +602,7 @@ void Renderer::drawScene(int w, int h, float dt) {
       shadows = sun->shadows;
     }
     if (shadows) {
-      const float radius = 38.f;
+      const float radius = 30.f;  // metres around the view covered by the shadow map
       Vec3 center = camPos + camFwd * (radius * 0.55f);
       Vec3 up = std::abs(lightDir.y) > 0.99f ? eng::kForward : eng::kUp;
       Mat4 lv = glm::lookAt(center - lightDir * 120.f, center, up);
