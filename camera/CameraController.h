@@ -5,6 +5,9 @@
 // Sits on the camera's object (tagged "MainCamera", with an eng::Camera). Does nothing
 // until `Init` hands it the player's skater. Found through `instance()`.
 //
+// When the scene gives no orbit sliders it makes its own, hidden outside the design
+// view: "CamSliderH" (heading) and "CamSliderV" (pitch).
+//
 // Screen values of the drag formulas are reference pixels with y measured upwards, as
 // the usual engines report the pointer, so a drag keeps its natural direction.
 #pragma once
