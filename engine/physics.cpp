@@ -71,12 +71,23 @@ bool nearlySame(const btTransform& a, const btTransform& b) {
 
 bool isIdentity(const btTransform& t) { return nearlySame(t, btTransform::getIdentity()); }
 
+// The combine rules ride in the objects' third user index: bits 0-1 friction, 2-3 bounce.
+btScalar combine(int ruleA, int ruleB, btScalar a, btScalar b) {
+  switch (std::max(ruleA, ruleB)) {
+    case int(Combine::Minimum): return std::min(a, b);
+    case int(Combine::Multiply): return a * b;
+    case int(Combine::Maximum): return std::max(a, b);
+    default: return (a + b) * 0.5f;
+  }
+}
+int rules(const btCollisionObject* o) { return std::max(0, o->getUserIndex3()); }  // Bullet's default is -1
 btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getFriction() + b->getFriction()) * 0.5f;
+  return combine(rules(a) & 3, rules(b) & 3, a->getFriction(), b->getFriction());
 }
 btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
-  return (a->getRestitution() + b->getRestitution()) * 0.5f;
+  return combine((rules(a) >> 2) & 3, (rules(b) >> 2) & 3, a->getRestitution(), b->getRestitution());
 }
+int combineBits(const ColliderDef& d) { return int(d.frictionCombine) | (int(d.bounceCombine) << 2); }
 
 // Components made but not yet seen by a physics world. The first step or query adopts them.
 std::vector<Collider*>& pendingColliders() {
@@ -433,6 +444,7 @@ struct PhysicsImpl {
     o->setUserIndex2(c->isTrigger() ? 1 : 0);
     o->setFriction(c->def().friction);
     o->setRestitution(c->def().bounciness);
+    o->setUserIndex3(combineBits(c->def()));
     o->setWorldTransform(poseOf(c->transform()) * r->offset);
     if (c->isTrigger())
       world.addCollisionObject(o, kGTrigger, kMaskTrigger);
@@ -503,6 +515,7 @@ struct PhysicsImpl {
     if (!b->members.empty()) {
       rb->setFriction(b->members[0]->c->def().friction);
       rb->setRestitution(b->members[0]->c->def().bounciness);
+      rb->setUserIndex3(combineBits(b->members[0]->c->def()));
     }
     int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (body->isKinematic()) {

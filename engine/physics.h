@@ -10,7 +10,9 @@
 // the enter; stays follow from the next step. Colliders of one object or of one body
 // never report each other. A collider that is disabled, whose object goes inactive or
 // is destroyed produces an exit; one freed from memory tells its partners at once.
-// Friction and bounciness of two colliders combine as their average.
+// Friction and bounciness of two colliders combine as their average, unless either
+// collider asks for another rule: Maximum wins over Multiply, over Minimum, over Average
+// (so a frictionless skater with Minimum rolls freely on any floor).
 // Queries hit triggers, skip colliders they start inside and skip the layer IgnoreRaycast.
 // Triangle meshes are surfaces: rays hit them from both sides, and a sweep skips only the
 // triangles it starts touching.
@@ -38,6 +40,8 @@ enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
 enum class ShapeType { Box, Sphere, Capsule, ConvexHull, Mesh };
 
+enum class Combine { Average = 0, Minimum = 1, Multiply = 2, Maximum = 3 };
+
 struct ColliderDef {
   ShapeType type = ShapeType::Box;
   Vec3 center{0};          // local offset, metres
@@ -50,6 +54,8 @@ struct ColliderDef {
   bool isTrigger = false;
   float friction = 0.6f;
   float bounciness = 0.0f;
+  Combine frictionCombine = Combine::Average;
+  Combine bounceCombine = Combine::Average;
 };
 
 class Collider : public Component {

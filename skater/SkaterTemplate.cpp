@@ -105,7 +105,9 @@ void build(GameObject& root, bool woman) {
   root.addComponent<eng::RigidBody>(rb);
   ColliderDef body = sphere(kBodyRadius);
   body.center = Vec3(0, kBodyRadius, 0);
+  // The wheels roll: no floor's friction may brake the body (the riding code brakes).
   body.friction = 0;
+  body.frictionCombine = eng::Combine::Minimum;
   body.bounciness = 0;
   root.addComponent<eng::Collider>(body)->setEnabled(false);
 

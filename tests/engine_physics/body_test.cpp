@@ -215,11 +215,17 @@ TEST_F(PhysicsFixture, SlidingStopsAfterTheFrictionDistance) {
   slick.friction = 0;
   RigidBody* ice = body("ice", Vec3(0, 0.25f, 5), slick);
   ice->gameObject()->getComponent<Collider>()->setDef(slick);
-  for (RigidBody* rb : {rough, ice}) rb->setFreezeRotation(true);
+  ColliderDef glide = slick;
+  glide.frictionCombine = Combine::Minimum;
+  RigidBody* skate = body("skate", Vec3(0, 0.25f, 10), glide);
+  skate->gameObject()->getComponent<Collider>()->setDef(glide);
+  for (RigidBody* rb : {rough, ice, skate}) rb->setFreezeRotation(true);
   step(5);
-  rough->setVelocity(Vec3(5, 0, 0));
-  ice->setVelocity(Vec3(5, 0, 0));
+  for (RigidBody* rb : {rough, ice, skate}) rb->setVelocity(Vec3(5, 0, 0));
   step(100);
+  // Minimum of (0, 0.6) is 0: two seconds at 5 m/s without losing speed.
+  EXPECT_NEAR(skate->velocity().x, 5.f, 0.01f);
+  EXPECT_NEAR(skate->transform().position().x, 10.f, 0.1f);
   // Friction combines as the average (0.6, 0.6 -> 0.6): stops after v^2 / (2 mu g).
   EXPECT_NEAR(rough->transform().position().x, 25.0f / (2 * 0.6f * 9.81f), 0.15f);
   EXPECT_LT(magnitude(rough->velocity()), 0.01f);
