@@ -841,7 +841,11 @@ bool Skater::staminaStep() {
         db.consumStamina();
         consumptionStaminaOnePark += 1;
         if (consumptionStaminaOnePark >= 10) {
-          if (score) db.AddEx(score->Points, static_cast<int>(score->SumExScore));
+          if (score) {
+            int sum = static_cast<int>(score->SumExScore);
+            int ex = db.AddEx(score->Points, sum);
+            skaterlinks::hudPutAddEx(skeui, ex, score->Points, sum);
+          }
           consumptionStaminaOnePark = 0;
         }
       }

@@ -153,6 +153,14 @@ void hudPutScore(UISkate* hud, bool smooth, float bonus, float score) {
 #endif
 }
 
+void hudPutAddEx(UISkate* hud, int num, int points, int score) {
+#ifdef SKL_HAVE_HUD
+  if (hud) hud->PutAddEx(num, points, score);
+#else
+  (void)hud; (void)num; (void)points; (void)score;
+#endif
+}
+
 void hudRemoveScore(UISkate* hud) {
 #ifdef SKL_HAVE_HUD
   if (hud) hud->RemoveScore();

@@ -38,6 +38,8 @@ void hudSetTrick(UISkate* hud, TrickInfo* trick, float score);
 void hudSetTrickNext(UISkate* hud, TrickInfo* trick);
 void hudPutScore(UISkate* hud, bool smooth, float bonus, float score);
 void hudRemoveScore(UISkate* hud);
+// The EX notice after a riding minute's EX was added.
+void hudPutAddEx(UISkate* hud, int num, int points, int score);
 
 // Battle flow.
 BattleManager* findBattleManager();
