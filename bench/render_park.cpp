@@ -5,6 +5,7 @@
 //   RenderBench: a park-sized scene made here (200 ramps, boxes, ledges and rails; four
 //                skaters of about 20 parts each; sun with shadows; glow objects; labels).
 //   SoloPark:    the game's own park scene as the game builds it.
+#ifdef JIB_HAVE_RENDER
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -79,3 +80,4 @@ void BM_RenderSoloPark(benchmark::State& state) { runScene(state, "SoloPark", tr
 
 BENCHMARK(BM_RenderBenchScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
 BENCHMARK(BM_RenderSoloPark)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+#endif  // JIB_HAVE_RENDER

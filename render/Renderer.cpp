@@ -711,8 +711,9 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) 
     Mat4 mvp = lightVP * it.model;
     glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
     glBindVertexArray(it.gpu->vao);
-    for (const auto& r : it.gpu->ranges)
-      if (r.count > 0) glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * 4));
+    // The sub-meshes lie back to back in the index buffer: one draw for all of them.
+    const auto& last = it.gpu->ranges.back();
+    glDrawElements(GL_TRIANGLES, last.first + last.count, GL_UNSIGNED_INT, nullptr);
     ++stats_.shadowDraws;
   }
   glBindVertexArray(0);
