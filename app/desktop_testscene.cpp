@@ -160,7 +160,7 @@ eng::GameObject* figure(const std::string& name, Vec3 pos, float yaw, Color shir
   label->transform().setLocalPosition(Vec3(0, 2.15f, 0));
   auto* tm = label->addComponent<eng::TextMesh>();
   tm->text = name;
-  tm->characterSize = 0.025f;
+  tm->characterSize = 0.06f;
   tm->color = {1, 1, 1, 1};
   tm->faceCamera = true;
   return root;

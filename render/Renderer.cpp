@@ -602,7 +602,7 @@ void Renderer::drawScene(int w, int h, float dt) {
       shadows = sun->shadows;
     }
     if (shadows) {
-      const float radius = 30.f;  // metres around the view covered by the shadow map
+      const float radius = 22.f;  // metres around the view covered by the shadow map
       Vec3 center = camPos + camFwd * (radius * 0.55f);
       Vec3 up = std::abs(lightDir.y) > 0.99f ? eng::kForward : eng::kUp;
       Mat4 lv = glm::lookAt(center - lightDir * 120.f, center, up);
@@ -836,9 +836,10 @@ void Renderer::drawFx(float dt, const Mat4& view, const Mat4& viewProj, const Ve
         const int px = 64;
         const TextCache::Entry* e = text_->get(tm->text, px, 0, eng::TextAlign::Center);
         if (!e) continue;
-        // characterSize is metres per pixel of a 10-pixel font: the em is 10 of them.
+        // characterSize counts metres per ten font pixels; labels use a 40-pixel font, so the
+        // em is 4 x characterSize (a 0.05 name plate is 0.2 m tall).
         Vec3 s = go->transform().lossyScale();
-        float em = tm->characterSize * 10.f * std::abs(s.y);
+        float em = tm->characterSize * 4.f * std::abs(s.y);
         float hw = em * float(e->width) / px * 0.5f, hh = em * float(e->height) / px * 0.5f;
         Vec3 r = tm->faceCamera ? camRight : go->transform().right();
         Vec3 u = tm->faceCamera ? camUp : go->transform().up();
