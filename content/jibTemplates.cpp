@@ -70,6 +70,8 @@ const Shape& shapeOf(const std::string& key, const std::function<void(MeshBuilde
     s.collider.size = mx - mn;
     s.hasCollider = true;
   }
+  // Riding surfaces are frictionless: the board's rolling is the skater's own business.
+  s.collider.friction = 0;
   return cache.emplace(key, std::move(s)).first->second;
 }
 
@@ -129,6 +131,7 @@ void solidChild(GameObject& root, const std::string& name, Vec3 center, Vec3 siz
   eng::ColliderDef d;
   d.type = eng::ShapeType::Box;
   d.size = size;
+  d.friction = 0;
   c->addComponent<eng::Collider>(d);
 }
 
@@ -860,6 +863,7 @@ GameObject* ground(GameObject& root) {
   d.type = eng::ShapeType::Box;
   d.center = Vec3{0, -1, 0};
   d.size = Vec3{600, 2, 600};
+  d.friction = 0;
   root.addComponent<eng::Collider>(d);
   for (int k = 0; k < 4; ++k) {
     GameObject* w = GameObject::create("wallguard", &root.transform());
