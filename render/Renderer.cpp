@@ -852,10 +852,13 @@ void Renderer::drawFx(float dt, const Mat4& view, const Mat4& viewProj, const Ve
         if (!slot) slot = std::make_unique<Particles>();
         Particles& st = *slot;
         st.seen = frame_;
-        int spawn = std::max(0, pe->burst);
+        int spawn = std::clamp(pe->burst, 0, 500);
         pe->burst = 0;  // bursts are consumed here, by design of the component
-        if (pe->emitting) {
-          st.pending += pe->rate * dt;
+        const bool sane = std::isfinite(pe->rate) && std::isfinite(pe->lifetime) && std::isfinite(pe->size) &&
+                          std::isfinite(pe->speed) && std::isfinite(dt);
+        if (!sane) continue;
+        if (pe->emitting && pe->rate > 0) {
+          st.pending = std::min(st.pending + pe->rate * dt, 1000.f);
           spawn += int(st.pending);
           st.pending -= float(int(st.pending));
         }

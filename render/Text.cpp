@@ -286,6 +286,13 @@ const TextCache::Entry* TextCache::get(const std::string& text, int px, int wrap
     auto lines = ts.wrap(text, float(px), float(wrapWidth));
     TextBitmap bm = ts.rasterise(lines, px, align);
     e.lines = int(lines.size());
+    GLint maxSize = 4096;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (bm.width > maxSize || bm.height > maxSize) {
+      // A runaway text (a whole file pasted in) is not drawn rather than breaking the frame.
+      eng::Log::warning("render: text of " + std::to_string(text.size()) + " bytes is too large to draw");
+      bm = {};
+    }
     if (bm.width > 0 && bm.height > 0) {
       ++rebuilds_;
       glGenTextures(1, &e.tex);
