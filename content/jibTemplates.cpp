@@ -210,7 +210,7 @@ void block2(GameObject& root) {
 
 // Ledges 20-24: a tall narrow box (its foot sinks into the slope it stands on), two
 // grind edges "col" and "col (1)".
-constexpr float kLedgeTop = 1.6f;
+constexpr float kLedgeTop = 1.8f;
 void ledge(GameObject& root, int id, float len) {
   float z0 = -len / 2 + 0.6f, z1 = len / 2 + 0.6f;
   single(root, key("ledge", id),
@@ -288,7 +288,7 @@ void rail(GameObject& root, int id, float len, float height, int kind, int matBa
 
 // 36: a rail that hangs below its pivot, set over a slope from above (see docs).
 void slopeRail36(GameObject& root) {
-  const float y = -1.07f, z0 = 1.6f, z1 = 5.6f;
+  const float y = -0.95f, z0 = 1.6f, z1 = 5.6f;
   single(root, "Mesh/jib/rail_36",
          [&](MeshBuilder& mb) {
            mb.cylinder(1, Vec3{0, y, z0}, Vec3{0, y, z1}, 0.05f, 10);
@@ -615,7 +615,7 @@ std::map<int, Builder> makeBuilders() {
   const float ledgeLen[5] = {4, 8, 12, 16, 20};
   for (int k = 0; k < 5; ++k) b[20 + k] = [k, ledgeLen](GameObject& r) { ledge(r, 20 + k, ledgeLen[k]); };
   // Rails with one grind line.
-  for (int k = 0; k < 5; ++k) b[25 + k] = [k, ledgeLen](GameObject& r) { rail(r, 25 + k, ledgeLen[k], 1.0f, RAIL, M_RAIL, -1.5f); };
+  for (int k = 0; k < 5; ++k) b[25 + k] = [k, ledgeLen](GameObject& r) { rail(r, 25 + k, ledgeLen[k], 1.15f, RAIL, M_RAIL, -1.5f); };
   // Stairs and their corners.
   b[30] = [](GameObject& r) { stairs(r, 30, 4, 4, 5, 1.5f, [](float z) { return fStairs30(z); }); };
   b[31] = [](GameObject& r) { stairCorner(r, 31, 2, 5, 1.5f, [](float z) { return fStairs30(z); }); };
@@ -797,11 +797,11 @@ std::map<int, std::vector<PartDef>> makeSections() {
   std::map<int, std::vector<PartDef>> s;
   // 500 funbox: a block with banks front and back and a rail on top (16 long).
   s[500] = {{2, {0, 0, 0}, 0, {0.5f, 1, 0.5f}}, {5, {0, 0, 5}, 180, {1.5f, 1, 1}}, {5, {0, 0, -5}, 0, {1.5f, 1, 1}},
-            {25, {0, 1.0f, 0}, 0, {1, 1, 1}}};
+            {25, {0, 0.85f, 0}, 0, {1, 1, 1}}};
   // 501 manual pads staggered (12).
   s[501] = {{1, {-1.5f, 0, -2}, 0}, {0, {1.5f, 0, 3}, 0}, {35, {0, 0, -4}, 90}};
   // 502 kicker to ledge to kicker (20).
-  s[502] = {{3, {0, 0, -8}, 0}, {21, {0, -1.1f, 0}, 0, {1, 1, 1}}, {3, {0, 0, 8}, 180}};
+  s[502] = {{3, {0, 0, -8}, 0}, {21, {0, -1.3f, 0}, 0, {1, 1, 1}}, {3, {0, 0, 8}, 180}};
   // 503 mini ramp with a spine corner (32).
   s[503] = {{44, {0, 0, 0}, 0, {2, 1, 1}}, {9, {-9, 0, 0}, 90, {2, 0.75f, 1}}, {9, {9, 0, 0}, 270, {2, 0.75f, 1}}};
   // 504 spine line (32).
@@ -820,7 +820,7 @@ std::map<int, std::vector<PartDef>> makeSections() {
   // 509 gap: kicker, gap, landing bank (26).
   s[509] = {{4, {0, 0, -8}, 0}, {2, {0, 0, 6}, 0, {0.5f, 0.8f, 0.5f}}, {5, {0, 0, 12}, 180, {1.5f, 0.8f, 0.8f}}};
   // 510 long ledge line (34).
-  s[510] = {{22, {-2, -1.0f, -8}, 0}, {23, {2, -1.0f, 6}, 0}, {1, {-5, 0, 12}, 0}};
+  s[510] = {{22, {-2, -1.2f, -8}, 0}, {23, {2, -1.2f, 6}, 0}, {1, {-5, 0, 12}, 0}};
   // 511 plaza (56): raised deck, stairs, hubbas, banks, rails.
   s[511] = {{2, {0, 0, 8}, 0, {3, 1, 1.5f}},  {34, {0, 0, -3}, 0},           {5, {-19, 0, 8}, 90, {2, 1, 1}},
             {5, {19, 0, 8}, 270, {2, 1, 1}}, {9, {0, 0, 19.5f}, 180, {4, 0.75f, 1}}, {26, {-10, 0, -10}, 0},
@@ -835,7 +835,7 @@ std::map<int, std::vector<PartDef>> makeSections() {
     float h = (k % 3) * 30.0f;
     std::vector<PartDef> p = {{base, {0, 0, 0}, h}};
     if (extra == 20)
-      p.push_back({extra, {3.2f, -1.2f, 0}, 0});
+      p.push_back({extra, {3.2f, -1.4f, 0}, 0});
     else
       p.push_back({extra, {3.2f, 0, 0}, 0});
     if (k % 2) p.push_back({35, {-3.2f, 0, 0}, 0});

@@ -104,8 +104,8 @@ TEST_F(ParkTest, GrindLinesRunAlongTheirParts) {
   const Case cases[] = {
       {9, "coping", {-1.9f, 2, 1.5f}, {1.9f, 2, 1.5f}, SkaterGrind::PIPE},
       {2, "edgeN", {-5.9f, 1.5f, 6}, {5.9f, 1.5f, 6}, SkaterGrind::EDGE},
-      {25, "col", {0, 1, -1.9f}, {0, 1, 1.9f}, SkaterGrind::RAIL},
-      {20, "col (1)", {0.3f, 1.6f, -1.3f}, {0.3f, 1.6f, 2.5f}, SkaterGrind::EDGE},
+      {25, "col", {0, 1.15f, -1.9f}, {0, 1.15f, 1.9f}, SkaterGrind::RAIL},
+      {20, "col (1)", {0.3f, 1.8f, -1.3f}, {0.3f, 1.8f, 2.5f}, SkaterGrind::EDGE},
       {67, "col", {0, 0.7f, -4.9f}, {0, 0.7f, 4.9f}, SkaterGrind::BOOST},
   };
   for (const Case& c : cases) {

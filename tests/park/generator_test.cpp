@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/physics.h"
+
 using eng::GameObject;
 using eng::Vec3;
 
@@ -151,4 +153,38 @@ TEST_F(ParkTest, DragUndoSaveSurvivesARestart) {
   eng::Transform* back = ed->transform().find(name);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->position(), (start + Vec3{4, 0, 0}));
+}
+
+// Rails the generator sets on slopes and block tops stand just above the surface below
+// them: neither buried nor floating.
+TEST_F(ParkTest, GeneratedRailsSitJustAboveWhatTheyStandOn) {
+  int checked = 0;
+  for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    restart();
+    eng::Random::seed(seed);
+    ed->generator->Generate(false);
+    step(2);
+    for (int k : {25, 26, 27, 28, 36}) {
+      for (GameObject* o : active(k)) {
+        float pitch = eng::wrap180(o->transform().eulerAngles().x);
+        if (k == 36 && pitch == 0) continue;  // a level 36 sinks into its ramp (see docs)
+        eng::Transform* c = o->transform().find("col");
+        ASSERT_TRUE(c);
+        Vec3 p = c->position();
+        float surf = -99;
+        for (auto& h : eng::Physics::get().raycastAll(p + Vec3{0, 20, 0}, {0, -1, 0}, 40)) {
+          if (h.collider->isTrigger()) continue;
+          bool own = false;
+          for (eng::Transform* t = h.transform(); t; t = t->parent()) own |= t->gameObject() == o;
+          if (own) continue;
+          surf = h.point.y;
+          break;
+        }
+        EXPECT_GT(p.y - surf, -0.15f) << "seed " << seed << " kind " << k << " pitch " << pitch;
+        EXPECT_LT(p.y - surf, 0.9f) << "seed " << seed << " kind " << k << " pitch " << pitch;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 20);
 }
