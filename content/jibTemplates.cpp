@@ -560,7 +560,7 @@ std::map<int, Builder> makeBuilders() {
   b[7] = [](GameObject& r) {
     cornerField(r, "Mesh/jib/corner_7",
                 [](float x, float z) { float dx = 2 - x, dz = 2 - z; return fBank(2 - std::sqrt(dx * dx + dz * dz)); },
-                kBankZ0, 2, kBankZ0, 2, 12, M_CONCRETE, M_METAL);
+                kBankZ0, 2, kBankZ0, 2, 20, M_CONCRETE, M_METAL);
   };
   b[8] = [](GameObject& r) { extruded(r, "Mesh/jib/bankdeck_8", sample(fBankDeck, -4.5f, 2.5f, 7), -2, 2, M_WOOD, M_METAL); };
   b[9] = [](GameObject& r) {
@@ -575,14 +575,14 @@ std::map<int, Builder> makeBuilders() {
     line(r, "edge", Vec3{0, 2.5f, 1.5f}, Vec3{0, 90, 0}, 4, EDGE);
   };
   b[11] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/corner_11", roundAround(-2.5f, 2.5f, 2.5f, fBankDeck), -2.5f, 4.5f, -4.5f, 2.5f, 14, M_WOOD, M_METAL);
+    cornerField(r, "Mesh/jib/corner_11", roundAround(-2.5f, 2.5f, 2.5f, fBankDeck), -2.5f, 4.5f, -4.5f, 2.5f, 24, M_WOOD, M_METAL);
   };
   b[12] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/corner_12", roundAround(-2.5f, 2.5f, 2.5f, fQuarter), -2.5f, 2.5f, -2.5f, 2.5f, 16, M_WOOD, M_METAL);
+    cornerField(r, "Mesh/jib/corner_12", roundAround(-2.5f, 2.5f, 2.5f, fQuarter), -2.5f, 2.5f, -2.5f, 2.5f, 24, M_WOOD, M_METAL);
     copingArc(r, -2.5f, 2.5f, 1.0f, 2.0f, 3, PIPE);
   };
   b[13] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/corner_13", roundAround(-1.5f, 1.5f, 1.5f, fWallBank), -1.5f, 2.5f, -2.5f, 1.5f, 12, M_CONCRETE, M_METAL);
+    cornerField(r, "Mesh/jib/corner_13", roundAround(-1.5f, 1.5f, 1.5f, fWallBank), -1.5f, 2.5f, -2.5f, 1.5f, 20, M_CONCRETE, M_METAL);
   };
   // Pyramid and funbox.
   b[14] = [](GameObject& r) {
@@ -600,7 +600,7 @@ std::map<int, Builder> makeBuilders() {
     extruded(r, "Mesh/jib/gapkicker_17", sample(fKicker17, -2, 2, 10), -4, 4, M_PLY, M_METAL);
   };
   b[18] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/corner_18", roundAround(-4, 4, 4, fKicker17), -4, 2, -2, 4, 14, M_PLY, M_METAL);
+    cornerField(r, "Mesh/jib/corner_18", roundAround(-4, 4, 4, fKicker17), -4, 2, -2, 4, 24, M_PLY, M_METAL);
   };
   b[19] = [](GameObject& r) {
     // Spine: two quarter pipes back to back, 11 wide.
