@@ -277,9 +277,10 @@ int runDesktop(const DesktopOptions& opt) {
     std::sort(cpu.begin(), cpu.end());
     const auto& st = shell.stats();
     std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.1f fps), p90 %.2f ms; "
-                "CPU time of all threads %.2f ms a frame; %d mesh renderers, %d drawn, %d culled, %d shadow draws\n",
+                "CPU time of all threads %.2f ms a frame; %d mesh renderers, %d drawn, %d culled, %d batched in %d draws, "
+                "%d shadow draws\n",
                 s.size(), shell.fbWidth(), shell.fbHeight(), med, 1000.0 / med, s[s.size() * 9 / 10], cpu[cpu.size() / 2], st.objects,
-                st.drawn, st.culled, st.shadowDraws);
+                st.drawn, st.culled, st.batched, st.batchDraws, st.shadowDraws);
     std::fflush(stdout);
   }
   shell.close();

@@ -70,6 +70,8 @@ void runScene(benchmark::State& state, const std::string& scene, bool game) {
   state.counters["drawn"] = shell.stats().drawn;
   state.counters["culled"] = shell.stats().culled;
   state.counters["renderers"] = shell.stats().objects;
+  state.counters["batched"] = shell.stats().batched;
+  state.counters["batchDraws"] = shell.stats().batchDraws;
   shell.close();
 }
 

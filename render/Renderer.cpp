@@ -285,7 +285,76 @@ struct Renderer::Item {
   bool fxLayer = false;
   float dist = 0;
   Vec4 screen{-1, -1, 1, 1};  // NDC rectangle on screen
+  bool batched = false;
 };
+
+// ===================================================================== static batches
+
+struct Renderer::Batches {
+  struct Track {
+    const eng::GameObject* go = nullptr;
+    const eng::Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0, transformVersion = 0;
+    size_t look = 0;
+    bool eligible = false;
+    int stable = 0;
+    uint64_t seen = 0;
+    bool member = false;
+    int64_t cell = 0;
+    Item* item = nullptr;
+  };
+  struct Group {
+    GLuint tex = 0, vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+  };
+  struct Cell {
+    std::vector<Group> groups;
+    Vec3 bmin{0}, bmax{0};
+    bool dirty = true;
+  };
+  std::unordered_map<const eng::MeshRenderer*, Track> tracks;
+  std::unordered_map<int64_t, Cell> cells;
+  static constexpr int kStableFrames = 30;  // frames without change before an object is merged
+  static constexpr float kCellSize = 16;    // metres
+
+  static void release(Cell& c) {
+    for (auto& g : c.groups) {
+      if (g.ebo) glDeleteBuffers(1, &g.ebo);
+      if (g.vbo) glDeleteBuffers(1, &g.vbo);
+      if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    }
+    c.groups.clear();
+  }
+  ~Batches() {
+    for (auto& [k, c] : cells) release(c);
+  }
+};
+
+namespace {
+size_t lookOf(const eng::MeshRenderer& mr) {
+  // Everything of the materials that the merged vertices bake in.
+  size_t h = mr.materials.size();
+  auto mix = [&](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  auto f = [&](float v) { mix(std::hash<float>()(v)); };
+  for (const auto& m : mr.materials) {
+    f(m.color.r); f(m.color.g); f(m.color.b); f(m.color.a);
+    mix(std::hash<const void*>()(m.texture.get()));
+    mix(std::hash<std::string>()(m.texturePath));
+  }
+  return h;
+}
+
+bool batchable(const Renderer::Item& it) {
+  const eng::MeshRenderer& mr = *it.mr;
+  if (it.glowLayer || it.fxLayer || mr.highlighted || mr.gameObject()->layer != eng::Layer::Default) return false;
+  if (mr.mesh->normals.size() != mr.mesh->positions.size()) return false;
+  // The floor stays apart: it is one draw anyway and must stay out of the shadow pass.
+  if (mr.gameObject()->compareTag("Ground")) return false;
+  for (const auto& m : mr.materials)
+    if (m.transparent || m.color.a < 0.999f || m.emission.r > 0 || m.emission.g > 0 || m.emission.b > 0) return false;
+  return true;
+}
+}  // namespace
 
 struct Renderer::Particles {
   struct P {
@@ -409,6 +478,177 @@ void Renderer::sweep() {
   textures_->sweep();
 }
 
+void Renderer::updateBatches(std::vector<Item>& items) {
+  if (!batches_) batches_ = std::make_unique<Batches>();
+  Batches& B = *batches_;
+  auto cellOf = [](const Vec3& c) {
+    int64_t ix = int64_t(std::floor(c.x / Batches::kCellSize)), iz = int64_t(std::floor(c.z / Batches::kCellSize));
+    return (ix << 32) ^ (iz & 0xffffffff);
+  };
+  for (auto& it : items) {
+    auto& t = B.tracks[it.mr];
+    const eng::GameObject* go = it.mr->gameObject();
+    uint64_t tv = go->transform().version();
+    bool elig = batchable(it);
+    size_t look = lookOf(*it.mr);
+    if (t.go != go || t.mesh != it.mr->mesh.get() || t.meshVersion != it.mr->mesh->version || t.transformVersion != tv ||
+        t.look != look || t.eligible != elig) {
+      if (t.member) B.cells[t.cell].dirty = true;
+      t = Batches::Track{go, it.mr->mesh.get(), it.mr->mesh->version, tv, look, elig, 0, 0, false, 0, nullptr};
+    } else if (t.stable < Batches::kStableFrames) {
+      ++t.stable;
+    }
+    t.seen = frame_;
+    t.item = &it;
+    if (t.eligible && !t.member && t.stable >= Batches::kStableFrames) {
+      Vec3 mn, mx;
+      worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
+      t.member = true;
+      t.cell = cellOf((mn + mx) * 0.5f);
+      B.cells[t.cell].dirty = true;
+    }
+  }
+  // Gone, hidden or inactive renderers leave their cell.
+  for (auto it = B.tracks.begin(); it != B.tracks.end();) {
+    if (it->second.seen != frame_) {
+      if (it->second.member) B.cells[it->second.cell].dirty = true;
+      it = B.tracks.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  bool anyDirty = false;
+  for (auto& [k, c] : B.cells) anyDirty |= c.dirty;
+  if (anyDirty) {
+    std::unordered_map<int64_t, std::vector<Item*>> members;
+    for (auto& [mr, t] : B.tracks)
+      if (t.member && B.cells[t.cell].dirty) members[t.cell].push_back(t.item);
+    for (auto it = B.cells.begin(); it != B.cells.end();) {
+      Batches::Cell& cell = it->second;
+      if (!cell.dirty) {
+        ++it;
+        continue;
+      }
+      Batches::release(cell);
+      cell.dirty = false;
+      auto found = members.find(it->first);
+      if (found == members.end()) {
+        it = B.cells.erase(it);
+        continue;
+      }
+      // Bake world-space vertices with the material colour, grouped by picture.
+      struct Build {
+        std::vector<float> v;
+        std::vector<uint32_t> idx;
+      };
+      std::unordered_map<GLuint, Build> byTex;
+      cell.bmin = Vec3(1e30f);
+      cell.bmax = Vec3(-1e30f);
+      static const eng::Material kDefault;
+      for (Item* item : found->second) {
+        const eng::Mesh& mesh = *item->mr->mesh;
+        const auto& mats = item->mr->materials;
+        Vec3 mn, mx;
+        worldBox(item->model, item->gpu->bmin, item->gpu->bmax, mn, mx);
+        cell.bmin = glm::min(cell.bmin, mn);
+        cell.bmax = glm::max(cell.bmax, mx);
+        const bool flip = item->winding < 0;  // keep every baked triangle wound the outward way
+        std::vector<int64_t> remap(mesh.positions.size());
+        for (size_t sidx = 0; sidx < mesh.subMeshes.size(); ++sidx) {
+          const eng::Material& m = mats.empty() ? kDefault : mats[std::min(sidx, mats.size() - 1)];
+          GLuint tex = m.texture ? textures_->get(m.texture) : textures_->byPath(m.texturePath);
+          Build& b = byTex[tex];
+          std::fill(remap.begin(), remap.end(), -1);
+          const auto& ind = mesh.subMeshes[sidx].indices;
+          for (size_t i = 0; i + 2 < ind.size(); i += 3) {
+            uint32_t tri[3] = {ind[i], ind[i + 1], ind[i + 2]};
+            if (flip) std::swap(tri[1], tri[2]);
+            for (uint32_t vi : tri) {
+              if (remap[vi] < 0) {
+                remap[vi] = int64_t(b.v.size() / 12);
+                Vec3 p = Vec3(item->model * Vec4(mesh.positions[vi], 1));
+                Vec3 n = item->normalMat * mesh.normals[vi];
+                float len = glm::length(n);
+                n = len > 0 ? n / len : eng::kUp;
+                eng::Vec2 uv = vi < mesh.uvs.size() ? mesh.uvs[vi] : eng::Vec2(0);
+                eng::Color c = vi < mesh.colors.size() ? mesh.colors[vi] : eng::Color{};
+                b.v.insert(b.v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, c.r * m.color.r, c.g * m.color.g,
+                                       c.b * m.color.b, c.a * m.color.a});
+              }
+              b.idx.push_back(uint32_t(remap[vi]));
+            }
+          }
+        }
+      }
+      for (auto& [tex, b] : byTex) {
+        if (b.idx.empty()) continue;
+        Batches::Group g;
+        g.tex = tex;
+        g.count = GLsizei(b.idx.size());
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.v.size() * sizeof(float)), b.v.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.idx.size() * sizeof(uint32_t)), b.idx.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 12 * sizeof(float);
+        const int sizes[4] = {3, 3, 2, 4};
+        size_t off = 0;
+        for (int a = 0; a < 4; ++a) {
+          glEnableVertexAttribArray(GLuint(a));
+          glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off * sizeof(float)));
+          off += size_t(sizes[a]);
+        }
+        glBindVertexArray(0);
+        cell.groups.push_back(g);
+      }
+      ++it;
+    }
+  }
+  for (auto& [mr, t] : B.tracks)
+    if (t.member) {
+      t.item->batched = true;
+      ++stats_.batched;
+    }
+}
+
+void Renderer::drawBatches(const Mat4& viewProj, int pass) {
+  if (!batches_) return;
+  const Frustum f = frustumOf(viewProj);
+  GLuint prog = pass == 0 ? litProg_ : pass == 1 ? depthProg_ : glowSrcProg_;
+  if (pass == 0) {
+    const Mat4 id(1);
+    const glm::mat3 id3(1);
+    glUniformMatrix4fv(glGetUniformLocation(prog, "uModel"), 1, GL_FALSE, glm::value_ptr(id));
+    glUniformMatrix3fv(glGetUniformLocation(prog, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(id3));
+    glUniform4f(glGetUniformLocation(prog, "uColor"), 1, 1, 1, 1);
+    glUniform3f(glGetUniformLocation(prog, "uEmission"), 0, 0, 0);
+    glUniform4f(glGetUniformLocation(prog, "uTint"), 0, 0, 0, 0);
+    glUniform1f(glGetUniformLocation(prog, "uAlpha"), 1);
+    glFrontFace(frontCcw_ ? GL_CCW : GL_CW);
+  } else {
+    glUniformMatrix4fv(glGetUniformLocation(prog, "uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    if (pass == 2) glUniform3f(glGetUniformLocation(prog, "uGlowColor"), 0, 0, 0);
+  }
+  GLint locHasTex = pass == 0 ? glGetUniformLocation(prog, "uHasTex") : -1;
+  for (auto& [k, c] : batches_->cells) {
+    if (c.groups.empty() || !boxVisible(f, c.bmin, c.bmax)) continue;
+    for (const auto& g : c.groups) {
+      if (pass == 0) {
+        glUniform1i(locHasTex, g.tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, g.tex ? g.tex : whiteTex_);
+        ++stats_.batchDraws;
+      }
+      glBindVertexArray(g.vao);
+      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+      if (pass == 1) ++stats_.shadowDraws;
+    }
+  }
+  glBindVertexArray(0);
+}
+
 // ===================================================================== setup
 
 bool Renderer::init(Textures* textures, TextCache* text) {
@@ -467,6 +707,7 @@ void Renderer::shutdown() {
   }
   meshes_.clear();
   particles_.clear();
+  batches_.reset();
   GLuint progs[6] = {litProg_, depthProg_, fxProg_, blurProg_, compProg_, glowSrcProg_};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
@@ -589,6 +830,8 @@ void Renderer::drawScene(int w, int h, float dt) {
       }
     });
 
+    updateBatches(items);
+
     // Sun and its shadow map.
     Vec3 lightDir = glm::normalize(Vec3(0.35f, -1.f, 0.45f));
     Vec3 lightColor{0.75f, 0.73f, 0.7f};
@@ -621,6 +864,7 @@ void Renderer::drawScene(int w, int h, float dt) {
     // Cull, then split into opaque, transparent and highlighted lists.
     std::vector<Item*> opaque, transparent, highlighted, glowItems;
     for (auto& it : items) {
+      if (it.batched) continue;
       Vec3 mn, mx;
       worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
       if (!boxVisible(frustum, mn, mx)) {
@@ -665,6 +909,7 @@ void Renderer::drawScene(int w, int h, float dt) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     drawItems(opaque, false);
+    drawBatches(viewProj, 0);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -702,7 +947,7 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) 
   const Frustum lf = frustumOf(lightVP);
   GLint loc = glGetUniformLocation(depthProg_, "uMVP");
   for (const auto& it : items) {
-    if (!it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
+    if (it.batched || !it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
     Vec3 mn, mx;
     worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
     if (!boxVisible(lf, mn, mx)) continue;
@@ -717,6 +962,7 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) 
     ++stats_.shadowDraws;
   }
   glBindVertexArray(0);
+  drawBatches(lightVP, 1);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -976,6 +1222,8 @@ void Renderer::drawGlow(int w, int h, const Mat4& viewProj, const std::vector<It
   };
   for (Item* it : opaque)
     if (!it->glowLayer && overlaps(it->screen, area)) drawItem(it, false);
+  drawBatches(viewProj, 2);
+  glUseProgram(glowSrcProg_);
   for (Item* it : glowing) drawItem(it, true);
   glDisable(GL_DEPTH_TEST);
 

@@ -25,6 +25,8 @@ struct FrameStats {
   int drawn = 0;        // drawn in the main pass after culling
   int culled = 0;
   int shadowDraws = 0;
+  int batched = 0;      // renderers merged into static batches
+  int batchDraws = 0;   // draws of those batches in the main pass
   int labels = 0, lines = 0, particles = 0;
 };
 
@@ -43,6 +45,7 @@ class Renderer {
   struct GpuMesh;
   struct Item;
   struct Particles;
+  struct Batches;
 
  private:
   GpuMesh* upload(const std::shared_ptr<eng::Mesh>& mesh);
@@ -54,6 +57,10 @@ class Renderer {
   void drawGlow(int w, int h, const eng::Mat4& viewProj, const std::vector<Item*>& glowing,
                 const std::vector<Item*>& opaque);
   void sweep();
+  // Static batching: opaque objects that have not moved for a while are merged per area
+  // and picture, so a park of hundreds of objects costs a few dozen draws.
+  void updateBatches(std::vector<Item>& items);
+  void drawBatches(const eng::Mat4& viewProj, int pass);  // 0 main, 1 shadow (uMVP), 2 glow occluders
 
   Textures* textures_ = nullptr;
   TextCache* text_ = nullptr;
@@ -70,6 +77,7 @@ class Renderer {
   FrameStats stats_;
   std::unordered_map<const eng::Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const eng::ParticleEmitter*, std::unique_ptr<Particles>> particles_;
+  std::unique_ptr<Batches> batches_;
   std::minstd_rand rng_{12345};  // the renderer's own: the game's generator stays untouched
   std::vector<float> fxVerts_;
 };

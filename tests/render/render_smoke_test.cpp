@@ -1,6 +1,7 @@
 // The render smoke test: starts the real jibpark binary on the "RenderTest" scene under
 // a private Xvfb, takes a screenshot and checks that the 3D scene and the UI text were
-// drawn. Skips only when no X server can be started.
+// drawn. Skips only when no X server can be started. The picture is of frame 45, when the
+// still objects have already been merged into static batches.
 #ifdef JIB_HAVE_RENDER
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ class RenderSmoke : public ::testing::Test {
     std::string shot = (dir_ / "shot.png").string();
     std::string cmd = "DISPLAY=" + xvfb_->display() + " ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy timeout 120 '" +
                       std::string(JIB_BINARY) + "' --data-dir '" + (dir_ / "data").string() +
-                      "' --width 1280 --height 720 --scene RenderTest --screenshot '" + shot + "' --frames 30 > '" +
+                      "' --width 1280 --height 720 --scene RenderTest --screenshot '" + shot + "' --frames 45 > '" +
                       (dir_ / "log.txt").string() + "' 2>&1";
     exitCode_ = std::system(cmd.c_str());
     int n = 0;
