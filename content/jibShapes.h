@@ -21,7 +21,6 @@ class JibAxisFit : public eng::Behaviour {
  public:
   eng::Vec3 design{1};  // the intended local scale
   void fit();
-  void awake() override { fit(); }
   void start() override { fit(); }
   void fixedUpdate() override { fit(); }
 };

@@ -104,7 +104,11 @@ GameObject* line(GameObject& parent, const std::string& name, Vec3 center, Vec3 
   d.size = Vec3{thick, thick, 1};
   d.isTrigger = true;
   g->addComponent<eng::Collider>(d);
-  if (euler != Vec3{0}) g->addComponent<JibAxisFit>()->design = Vec3{1, 1, len};
+  if (euler != Vec3{0}) {
+    auto* fit = g->addComponent<JibAxisFit>();
+    fit->design = Vec3{1, 1, len};
+    fit->fit();
+  }
   if (addGrindCol) addGrindCol(*g, kind);
   return g;
 }
