@@ -64,6 +64,8 @@ std::optional<std::string> readEncTextKept(const char* key) {
   return text;
 }
 
+constexpr size_t kMaxUserIdLength = 200;
+
 bool isIdChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
@@ -236,18 +238,25 @@ void DB::readKeptState() {
   if (auto t = readEncTextKept(KeyTricks)) {
     bool ok = true;
     auto counts = DBTrick::ParseTrickStr(*t, &ok);
-    for (int c : counts)
-      if (c < 0) ok = false;
-    if (ok)
+    bool anyAir = false;
+    for (int i = 0; i < DBTrick::NumTricks; ++i) {
+      if (counts[i] < 0) ok = false;
+      if (counts[i] > 0 && dbTrick.TrickInfoes[i].IsAir()) anyAir = true;
+    }
+    if (ok && anyAir)
       dbTrick.Tricks = counts;
+    else if (ok)
+      eng::Log::warning("DB: stored tricks own no air trick; keeping the default tricks");
     else
       eng::Log::warning("DB: stored tricks are not 150 copy counts; keeping the default tricks");
   }
   dbTrick.SetInactiveTricks();
   if (dbTrick.CountActiveAir() == 0) {
-    // The skater needs at least one air trick to jump with.
-    eng::Log::warning("DB: no air trick is switched on; switching every owned trick on");
-    dbTrick.SaveInactives(true);
+    // The skater needs at least one air trick to jump with. Switched on for this run
+    // only: the stored "Inactive" list is left as it is.
+    eng::Log::warning("DB: no air trick is switched on; switching every owned trick on for this run");
+    for (int& v : dbTrick.Tricks)
+      if (v < 0) v = -v;
   }
   dbTrick.StrTrick = dbTrick.GetStrTrick();
   dbTrick.SetQueueTrick();
@@ -283,6 +292,10 @@ void DB::readIdentity() {
   if (!fresh && !std::all_of(id.begin(), id.end(), isIdChar)) {
     eng::Log::warning("DB: stored user id holds characters other than letters, digits, '-' and '_'; making a new one");
     fresh = true;
+  } else if (id.size() > kMaxUserIdLength) {
+    // "pj_" + id + ".json" must stay a file name the file system takes (255 bytes).
+    eng::Log::warning("DB: stored user id is " + std::to_string(id.size()) + " characters long; making a new one");
+    fresh = true;
   }
   if (fresh) {
     id = freshUserId();
@@ -311,6 +324,7 @@ void DB::readLogin() {
     readEncIntKept(KeyLoginCount, v);
     if (v == kNoValue || v < 0) {
       // Unreadable: no count this time, and the stored text stays as it is.
+      if (v < 0 && v != kNoValue) eng::Log::warning("DB: stored login count " + std::to_string(v) + " is below 0; not counting");
       LoginCount = 0;
       return;
     }

@@ -180,9 +180,9 @@ float PrefstashConversion::ToFloat(const std::string& text, float def) {
     if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'))
       return def;
   char* end = nullptr;
-  errno = 0;
   float v = std::strtof(t.c_str(), &end);
-  if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(v)) return def;
+  // Too large gives infinity and is refused; too small is a tiny number (or 0), as written.
+  if (end != t.c_str() + t.size() || !std::isfinite(v)) return def;
   return v;
 }
 
@@ -380,9 +380,14 @@ void Prefstash::Write(const Dict& dict) {
 }
 
 void Prefstash::writeEncNoFlush(const std::string& name, const std::optional<Bytes>& bytes) {
-  auto enc = bytes ? PrefstashCrypto::EncryptWithAES(*bytes) : std::nullopt;
-  if (!enc) {
+  if (!bytes || bytes->empty()) {
     RemoveField(name);
+    return;
+  }
+  auto enc = PrefstashCrypto::EncryptWithAES(*bytes);
+  if (!enc) {
+    // Only a broken cipher gets here; the value stored before stays.
+    eng::Log::error("prefstash: field \"" + name + "\" could not be encrypted; the stored value is kept");
     return;
   }
   storeText(name, PrefstashCrypto::Base64Encode(*enc));

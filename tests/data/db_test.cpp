@@ -130,6 +130,7 @@ TEST_F(DBStart, ARestartGivesBackEveryKeptValue) {
   db.UpdRankHistory(3);
   db.UpdRankHistory(1);
   db.dbTrick.GetGachaResult(11, 100);
+  std::vector<int> ownedBeforeRental = db.dbTrick.Tricks;
   db.AskRentalSuggest(1);
   db.dbTrick.GetGachaResult(11, 0);
   ASSERT_TRUE(db.dbTrick.IsCanTrickDeactive(110));
@@ -204,9 +205,68 @@ TEST_F(DBStart, ARestartGivesBackEveryKeptValue) {
   EXPECT_FALSE(after.open);
   // The switched-off trick is out of the queue, and the rental can still be returned.
   for (TrickInfo* t : db2.dbTrick.queueTrickA) EXPECT_NE(t->ID, 110);
+  EXPECT_FALSE(db2.IsParkReleaseDate());  // released moments ago
   db2.EndRental();
   EXPECT_EQ(db2.PhaseRental, 2);
   EXPECT_EQ(eng::Prefs::getString("Inactive"), "");
+  // The rented copies went back; every owned trick is switched on again.
+  EXPECT_EQ(db2.dbTrick.Tricks, ownedBeforeRental);
+}
+
+TEST_F(DBStart, ReadableButMalformedStoredValuesKeepTheirDefaults) {
+  std::string noAir = "0", withNegative = "-1";
+  for (int i = 1; i < DBTrick::NumTricks; ++i) {
+    noAir += i == 126 ? ",1" : ",0";
+    withNegative += i == 110 ? ",1" : ",0";
+  }
+  struct C {
+    const char* key;
+    std::string value;
+    bool enc;
+  } cases[] = {
+      {"STAMINA", "abc", true},
+      {"STAMINA", "250", true},
+      {"PHASE_RENTAL", "7", true},
+      {"COIN", "12abc", true},
+      {"EX", "1.5", true},
+      {"CHARGED_X", "99999999999", true},
+      {"RANK_HISTORY", "1,2,3", true},
+      {"RANK_HISTORY", "0,0,0,0,0,0,0,0,0,0", true},
+      {"TRICKS", "1,2", true},
+      {"TRICKS", noAir, true},        // 150 whole numbers, but no air trick to jump with
+      {"TRICKS", withNegative, true},  // copies are never below 0
+      {"UNLOCK_WEAR", "1,1:0", true},
+      {"UNLOCK_JIB", "42,x,43", true},
+      {"LOGIN_COUNT", "-3", true},
+      {"Inactive", "110,114,120,122", false},  // every air trick off
+      {"Wear", "0,2,1,1,2,0,0,2,2,1,0,0,4,0,0,0", false},
+  };
+  DBTrick initial;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    DB::resetInstance();
+    eng::Prefs::deleteAll();
+    if (c.enc)
+      Prefstash::WriteEnc(c.key, c.value);
+    else
+      eng::Prefs::setString(c.key, c.value);
+    std::string stored = eng::Prefs::getString(c.key);
+    logs.clear();
+    DB& db = DB::instance();
+    EXPECT_EQ(db.CurrentSta, 100);
+    EXPECT_EQ(db.PhaseRental, 0);
+    EXPECT_EQ(db.CurrentCoin, 0);
+    EXPECT_EQ(db.CurrentEx, 100);
+    EXPECT_EQ(db.GetTotalX(), 0);
+    EXPECT_EQ(db.CurrentRankHistory, DB::DefaultRankHistory);
+    EXPECT_EQ(db.dbTrick.Tricks, initial.Tricks);
+    EXPECT_EQ(db.dbTrick.queueTrickA.size(), 4u);
+    EXPECT_EQ(db.StrUnlockWear, ClothingTables::InitialUnlockText);
+    EXPECT_EQ(db.StrUnlockJib, DB::DefaultStrUnlockJib);
+    EXPECT_EQ(db.StrWear, WearCode::Default);
+    EXPECT_EQ(eng::Prefs::getString(c.key), stored) << "the stored text is left alone";
+    EXPECT_FALSE(logs.empty());
+  }
 }
 
 TEST_F(DBStart, IdentityIsMadeOnceAndCheckedOnRead) {
@@ -218,9 +278,11 @@ TEST_F(DBStart, IdentityIsMadeOnceAndCheckedOnRead) {
   EXPECT_EQ(restart().UserID, id);
 
   struct C {
-    const char* stored;
+    std::string stored;
     bool kept;
-  } cases[] = {{"ok-id_9", true}, {"a/b", false}, {"x y", false}, {"..", false}, {"名前", false}};
+  } cases[] = {{"ok-id_9", true}, {"a/b", false},  {"x y", false}, {"..", false}, {"名前", false},
+               {std::string(200, 'k'), true},      // "pj_" + 200 + ".json" is still a file name
+               {std::string(300, 'k'), false}};
   for (const auto& c : cases) {
     eng::Prefs::setString("UserID", c.stored);
     eng::Prefs::flush();

@@ -235,7 +235,8 @@ TEST(PrefstashConversionTest, NumbersFromText) {
       {"", -5, -5},        {"12", 12, 12},     {"  -7 ", -7, -7},     {"+3", 3, 3},
       {"1.5", -5, 1.5f},   {"2e3", -5, 2000},  {"abc", -5, -5},       {"12abc", -5, -5},
       {"-", -5, -5},       {"2147483647", 2147483647, 2147483647.f},  {"2147483648", -5, 2147483648.f},
-      {"0x10", -5, -5},    {"nan", -5, -5},    {"1e99", -5, -5},
+      {"0x10", -5, -5},    {"nan", -5, -5},    {"1e99", -5, -5},      {"-1e99", -5, -5},
+      {"1e-40", -5, 1e-40f},  // below the normal range, still a number
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PrefstashConversion::ToInt(c.text, -5), c.i) << c.text;
