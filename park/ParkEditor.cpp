@@ -209,6 +209,8 @@ void ParkEditor::deployPark(const std::string& text) {
   DB& db = DB::instance();
   bool my = db.gameMode == DB::GameMode::MYPARK;
   bool skipped = false;
+  // A twin left over from an earlier placement belongs to no record of this text.
+  pendingWarp = nullptr;
   for (size_t n = 0; n < park.parkInfo.size(); ++n) {
     const JJ& r = park.parkInfo[n];
     GameObject* obj = nullptr;

@@ -240,3 +240,22 @@ TEST_F(ParkTest, MaterialsFromRecordsReachTheObjectsAndComeBack) {
   ed->ReservePark();
   EXPECT_EQ(JibListForJson::FromJson(DB::instance().dbJib.JsonParkMy)->idmg, 1);
 }
+
+TEST_F(ParkTest, AWarpPlacedEarlierDoesNotTakeTheNextParksWarpRecord) {
+  DB& db = DB::instance();
+  db.gameMode = DB::GameMode::OTHERPARK;
+  ed->InitDesign();
+  ed->AppearJib(59, false);  // leaves its twin waiting
+  ed->End();
+  ASSERT_TRUE(ed->pendingWarp);
+  db.dbJib.JsonParkOther = park({rec(59, 0, "10,0,0"), rec(59, 1, "-10,0,0")});
+  db.ParkID = 1;
+  ed->ChangePark();
+  auto warps = active(59);
+  ASSERT_EQ(warps.size(), 2u);
+  std::set<float> xs;
+  for (auto* w : warps) xs.insert(w->transform().position().x);
+  EXPECT_EQ(xs, (std::set<float>{-10, 10}));
+  EXPECT_EQ(warpTarget(warps[0]), warps[1]);
+  EXPECT_EQ(warpTarget(warps[1]), warps[0]);
+}
