@@ -137,6 +137,10 @@ void Skater::fixedUpdate() {
   if (IsAi) {
     if (skai) skai->AiStep();
   } else if (!staminaStep()) {
+    // PreVel is the velocity at the end of the last step, also of steps that end early
+    // (menu, fall, grind, run): a stale one would read as a crash into a wall when the
+    // ride goes on and throw the skater backwards.
+    PreVel = Rigi->velocity();
     return;
   }
   const float dt = eng::Time::fixedDeltaTime();
@@ -177,6 +181,7 @@ void Skater::fixedUpdate() {
     eng::RaycastHit hit;
     if (CenterOfBalance && ray(CenterOfBalance->position(), -eng::kUp, hit, 1))
       Tra->setRotation(surfaceRotation(hit.normal));
+    PreVel = Rigi->velocity();
     return;
   }
   if (st == St::TIRED) tiredStep();
@@ -184,10 +189,12 @@ void Skater::fixedUpdate() {
   if (grind && grind->grindType != SkaterGrind::NONE) {
     grind->OnGrind();
     soundSwitchGrind(Speed());
+    PreVel = Rigi->velocity();
     return;
   }
   if (skrun && skrun->OnRun) {
     skrun->RunUpdate();
+    PreVel = Rigi->velocity();
     return;
   }
 
@@ -504,20 +511,23 @@ void Skater::onAirRotation(float dis) {
   const float speed = eng::magnitude(vel);
   const Vec3 vdir = eng::normalizedOrZero(vel);
   eng::RaycastHit hit;
+  // Something that is not a surface (a grind volume, a warp, another skater) in the way
+  // of a probe counts neither as ground nor as open air.
   if (spinType > LEFT) {
-    if (CenterOfBalance && ray(CenterOfBalance->position(), -eng::kUp, hit, 1.2f) && isAirSurfaceTag(hit.tag())) {
-      TouchBalance();
-      DisHigh = hit.distance;
+    if (CenterOfBalance && ray(CenterOfBalance->position(), -eng::kUp, hit, 1.2f)) {
+      if (isAirSurfaceTag(hit.tag())) {
+        TouchBalance();
+        DisHigh = hit.distance;
+      }
     } else if (UnderOfBalance && speed > 0 && ray(UnderOfBalance->position(), vdir, hit, 8) &&
                isAirSurfaceTag(hit.tag())) {
       DisHigh = hit.distance;
     }
   } else if (UnderOfBalance) {
-    bool got = speed > 0 && ray(UnderOfBalance->position(), vdir, hit, 8) && isAirSurfaceTag(hit.tag());
-    if (!got) {
+    if (!(speed > 0 && ray(UnderOfBalance->position(), vdir, hit, 8))) {
       // Nothing ahead: straighten up slowly.
       if (speed > 1 && vdir.y < 0.98f && DisHigh > 0.1f) Tra->setRotation(eng::slerp(Tra->rotation(), yawRotation(), 0.02f));
-    } else {
+    } else if (isAirSurfaceTag(hit.tag())) {
       DisHigh = hit.distance;
       // Line up with the surface the skater flies into, the more the closer it is.
       if ((vdir.y > -0.2f || hit.normal.y > 0.4f) && DisHigh > 0.1f)
