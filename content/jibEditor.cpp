@@ -25,7 +25,8 @@ eng::Material flat(eng::Color c) {
   return m;
 }
 
-const eng::Color kX{0.95f, 0.25f, 0.2f, 1}, kY{0.3f, 0.9f, 0.3f, 1}, kZ{0.25f, 0.45f, 1.0f, 1}, kAll{0.95f, 0.9f, 0.3f, 1};
+const eng::Color kX{0.95f, 0.25f, 0.2f, 1}, kY{0.3f, 0.9f, 0.3f, 1}, kZ{0.25f, 0.45f, 1.0f, 1},
+    kAll{0.95f, 0.9f, 0.3f, 1};
 
 void drawn(GameObject& go, const std::function<void(MeshBuilder&)>& build, eng::Color c) {
   MeshBuilder mb;
@@ -66,15 +67,16 @@ void arrows(GameObject& root, const char* names[3], bool cubes) {
   for (int a = 0; a < 3; ++a) {
     GameObject* g = GameObject::create(std::string("axis") + "XYZ"[a], &root.transform());
     Vec3 ax = axisOf(a);
-    drawn(*g,
-          [&](MeshBuilder& mb) {
-            mb.cylinder(0, Vec3{0}, ax * 3.2f, 0.08f, 8);
-            if (cubes)
-              mb.box(1, ax * 3.2f - Vec3{0.3f}, ax * 3.2f + Vec3{0.3f});
-            else
-              mb.cylinder(1, ax * 3.2f, ax * 4.0f, 0.25f, 8);
-          },
-          cols[a]);
+    drawn(
+        *g,
+        [&](MeshBuilder& mb) {
+          mb.cylinder(0, Vec3{0}, ax * 3.2f, 0.08f, 8);
+          if (cubes)
+            mb.box(1, ax * 3.2f - Vec3{0.3f}, ax * 3.2f + Vec3{0.3f});
+          else
+            mb.cylinder(1, ax * 3.2f, ax * 4.0f, 0.25f, 8);
+        },
+        cols[a]);
     Vec3 size = Vec3{0.8f} + ax * 3.2f;
     handle(root, names[a], ax * 2.2f, size);
   }
@@ -89,11 +91,12 @@ void ring(GameObject& root, int axis, const char* name, eng::Color c) {
     float s = std::sin(t) * rad, co = std::cos(t) * rad;
     return axis == 1 ? Vec3{co, 0, s} : axis == 0 ? Vec3{0, co, s} : Vec3{co, s, 0};
   };
-  drawn(*g,
-        [&](MeshBuilder& mb) {
-          for (int k = 0; k < seg; ++k) mb.cylinder(0, pt(2 * kPi * k / seg), pt(2 * kPi * (k + 1) / seg), 0.07f, 6);
-        },
-        c);
+  drawn(
+      *g,
+      [&](MeshBuilder& mb) {
+        for (int k = 0; k < seg; ++k) mb.cylinder(0, pt(2 * kPi * k / seg), pt(2 * kPi * (k + 1) / seg), 0.07f, 6);
+      },
+      c);
   for (int k = 0; k < 8; ++k) {
     Vec3 p = pt(2 * kPi * (k + 0.5f) / 8);
     handle(root, name, p, Vec3{0.9f});
@@ -126,7 +129,8 @@ void cursorScale(GameObject& root) {
 
 void cursorScaleAll(GameObject& root) {
   GameObject* g = GameObject::create("cube", &root.transform());
-  drawn(*g, [](MeshBuilder& mb) { mb.box(0, Vec3{-0.6f}, Vec3{0.6f}); }, kAll);
+  drawn(
+      *g, [](MeshBuilder& mb) { mb.box(0, Vec3{-0.6f}, Vec3{0.6f}); }, kAll);
   handle(root, "colScaleX", Vec3{0}, Vec3{1.4f});
   readout(root);
 }
@@ -134,7 +138,10 @@ void cursorScaleAll(GameObject& root) {
 // Three long invisible cylinders (unit boxes scaled (s, 100, s) by the editor). Their own
 // y axis is the drag axis: x group along world -x, y group up, z group along +z.
 void dragCylinders(GameObject& root) {
-  struct C { const char* name; Vec3 euler; };
+  struct C {
+    const char* name;
+    Vec3 euler;
+  };
   const C cs[3] = {{"goCyXinc", {0, 0, 90}}, {"goCyYinc", {0, 0, 0}}, {"goCyZinc", {90, 0, 0}}};
   for (const C& c : cs) {
     GameObject* g = GameObject::create(c.name, &root.transform());

@@ -78,8 +78,10 @@ float shade(int pattern, int x, int y, uint32_t seed, eng::Color& tint) {
     case 7: {  // concrete with a few painted tags
       float s = 0.88f + 0.1f * n4;
       float band = std::sin(x * 0.08f + std::sin(y * 0.05f) * 3.0f);
-      if (band > 0.93f) tint = {0.95f, 0.35f, 0.55f, 1};
-      else if (band < -0.95f) tint = {0.25f, 0.75f, 0.95f, 1};
+      if (band > 0.93f)
+        tint = {0.95f, 0.35f, 0.55f, 1};
+      else if (band < -0.95f)
+        tint = {0.25f, 0.75f, 0.95f, 1};
       return s;
     }
     case 8:  // checker

@@ -39,8 +39,8 @@ struct MeshBuilder {
   // extruded from x0 to x1, closed down to y = 0 at the sides and ends.
   void profile(int sub, const std::vector<eng::Vec2>& zy, float x0, float x1, int capSub = -1);
   // Height field y = h(x, z) >= 0 over a rectangle, with walls down to y = 0 all round.
-  void heightField(int sub, const std::function<float(float, float)>& h, float x0, float x1, float z0, float z1,
-                   int nx, int nz, int wallSub = -1);
+  void heightField(int sub, const std::function<float(float, float)>& h, float x0, float x1, float z0, float z1, int nx,
+                   int nz, int wallSub = -1);
   // Cylinder between two points.
   void cylinder(int sub, eng::Vec3 a, eng::Vec3 b, float r, int seg = 10);
   // The inside of a tube around the z axis (radius r, from z0 to z1), angles a0..a1

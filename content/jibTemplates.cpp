@@ -32,9 +32,8 @@ constexpr int EDGE = 1, PIPE = 2, RAIL = 3, BOOST = 4;
 constexpr float kPi = 3.14159265f;
 
 // Default material ids (see jibMats.cpp).
-constexpr int M_CONCRETE = 0, M_WOOD = 2, M_PLY = 4, M_RED = 5, M_BLUE = 6, M_GREEN = 7, M_METAL = 8,
-              M_METAL_DARK = 9, M_YELLOW = 11, M_WHITE = 12, M_BRICK = 13, M_GRANITE = 15, M_RAIL = 18,
-              M_RAIL_RED = 19, M_SKATELITE = 22;
+constexpr int M_CONCRETE = 0, M_WOOD = 2, M_PLY = 4, M_RED = 5, M_BLUE = 6, M_GREEN = 7, M_METAL = 8, M_METAL_DARK = 9,
+              M_YELLOW = 11, M_WHITE = 12, M_BRICK = 13, M_GRANITE = 15, M_RAIL = 18, M_RAIL_RED = 19, M_SKATELITE = 22;
 
 // ---------------------------------------------------------------------------------
 // Helpers
@@ -182,13 +181,14 @@ std::vector<Vec2> sample(const std::function<float(float)>& f, float z0, float z
 
 // A box with metal angle strips on its top long edges and EDGE lines along them.
 void boxWithEdges(GameObject& root, int id, float w, float h, float l, int mat0, int mat1, bool lines = true) {
-  single(root, key("box", id),
-         [&](MeshBuilder& mb) {
-           mb.box(0, Vec3{-w / 2, 0, -l / 2}, Vec3{w / 2, h, l / 2});
-           mb.box(1, Vec3{-w / 2 - 0.03f, h - 0.06f, -l / 2}, Vec3{-w / 2 + 0.06f, h + 0.02f, l / 2});
-           mb.box(1, Vec3{w / 2 - 0.06f, h - 0.06f, -l / 2}, Vec3{w / 2 + 0.03f, h + 0.02f, l / 2});
-         },
-         Coll::Box, mat0, mat1);
+  single(
+      root, key("box", id),
+      [&](MeshBuilder& mb) {
+        mb.box(0, Vec3{-w / 2, 0, -l / 2}, Vec3{w / 2, h, l / 2});
+        mb.box(1, Vec3{-w / 2 - 0.03f, h - 0.06f, -l / 2}, Vec3{-w / 2 + 0.06f, h + 0.02f, l / 2});
+        mb.box(1, Vec3{w / 2 - 0.06f, h - 0.06f, -l / 2}, Vec3{w / 2 + 0.03f, h + 0.02f, l / 2});
+      },
+      Coll::Box, mat0, mat1);
   if (lines) {
     line(root, "edgeL", Vec3{-w / 2, h, 0}, Vec3{0}, l, EDGE);
     line(root, "edgeR", Vec3{w / 2, h, 0}, Vec3{0}, l, EDGE);
@@ -197,15 +197,16 @@ void boxWithEdges(GameObject& root, int id, float w, float h, float l, int mat0,
 
 void block2(GameObject& root) {
   // 12 x 12 per unit of scale, 1.5 high; coping strips all round.
-  single(root, "Mesh/jib/block_2",
-         [](MeshBuilder& mb) {
-           mb.box(0, Vec3{-6, 0, -6}, Vec3{6, 1.5f, 6});
-           mb.box(1, Vec3{-6.03f, 1.44f, -6.03f}, Vec3{6.03f, 1.52f, -5.94f});
-           mb.box(1, Vec3{-6.03f, 1.44f, 5.94f}, Vec3{6.03f, 1.52f, 6.03f});
-           mb.box(1, Vec3{-6.03f, 1.44f, -6.03f}, Vec3{-5.94f, 1.52f, 6.03f});
-           mb.box(1, Vec3{5.94f, 1.44f, -6.03f}, Vec3{6.03f, 1.52f, 6.03f});
-         },
-         Coll::Box, M_CONCRETE, M_METAL);
+  single(
+      root, "Mesh/jib/block_2",
+      [](MeshBuilder& mb) {
+        mb.box(0, Vec3{-6, 0, -6}, Vec3{6, 1.5f, 6});
+        mb.box(1, Vec3{-6.03f, 1.44f, -6.03f}, Vec3{6.03f, 1.52f, -5.94f});
+        mb.box(1, Vec3{-6.03f, 1.44f, 5.94f}, Vec3{6.03f, 1.52f, 6.03f});
+        mb.box(1, Vec3{-6.03f, 1.44f, -6.03f}, Vec3{-5.94f, 1.52f, 6.03f});
+        mb.box(1, Vec3{5.94f, 1.44f, -6.03f}, Vec3{6.03f, 1.52f, 6.03f});
+      },
+      Coll::Box, M_CONCRETE, M_METAL);
   line(root, "edgeN", Vec3{0, 1.5f, 6}, Vec3{0, 90, 0}, 12, EDGE);
   line(root, "edgeS", Vec3{0, 1.5f, -6}, Vec3{0, 90, 0}, 12, EDGE);
   line(root, "edgeE", Vec3{6, 1.5f, 0}, Vec3{0}, 12, EDGE);
@@ -217,13 +218,14 @@ void block2(GameObject& root) {
 constexpr float kLedgeTop = 1.8f;
 void ledge(GameObject& root, int id, float len) {
   float z0 = -len / 2 + 0.6f, z1 = len / 2 + 0.6f;
-  single(root, key("ledge", id),
-         [&](MeshBuilder& mb) {
-           mb.box(0, Vec3{-0.3f, -3.0f, z0}, Vec3{0.3f, kLedgeTop, z1});
-           mb.box(1, Vec3{-0.33f, kLedgeTop - 0.06f, z0}, Vec3{-0.24f, kLedgeTop + 0.02f, z1});
-           mb.box(1, Vec3{0.24f, kLedgeTop - 0.06f, z0}, Vec3{0.33f, kLedgeTop + 0.02f, z1});
-         },
-         Coll::Box, M_GRANITE, M_METAL);
+  single(
+      root, key("ledge", id),
+      [&](MeshBuilder& mb) {
+        mb.box(0, Vec3{-0.3f, -3.0f, z0}, Vec3{0.3f, kLedgeTop, z1});
+        mb.box(1, Vec3{-0.33f, kLedgeTop - 0.06f, z0}, Vec3{-0.24f, kLedgeTop + 0.02f, z1});
+        mb.box(1, Vec3{0.24f, kLedgeTop - 0.06f, z0}, Vec3{0.33f, kLedgeTop + 0.02f, z1});
+      },
+      Coll::Box, M_GRANITE, M_METAL);
   line(root, "col", Vec3{-0.3f, kLedgeTop, (z0 + z1) / 2}, Vec3{0}, len, EDGE);
   line(root, "col (1)", Vec3{0.3f, kLedgeTop, (z0 + z1) / 2}, Vec3{0}, len, EDGE);
 }
@@ -233,18 +235,20 @@ void ledge(GameObject& root, int id, float len) {
 
 void extruded(GameObject& root, const std::string& k, const std::vector<Vec2>& prof, float x0, float x1, int mat0,
               int mat1, const std::function<void(MeshBuilder&)>& extra = nullptr) {
-  single(root, k,
-         [&](MeshBuilder& mb) {
-           mb.profile(0, prof, x0, x1, 1);
-           if (extra) extra(mb);
-         },
-         Coll::Mesh, mat0, mat1);
+  single(
+      root, k,
+      [&](MeshBuilder& mb) {
+        mb.profile(0, prof, x0, x1, 1);
+        if (extra) extra(mb);
+      },
+      Coll::Mesh, mat0, mat1);
 }
 
 // Corner pieces as height fields over the quadrant outside a block corner.
 void cornerField(GameObject& root, const std::string& k, const std::function<float(float, float)>& h, float x0,
                  float x1, float z0, float z1, int n, int mat0, int mat1) {
-  single(root, k, [&](MeshBuilder& mb) { mb.heightField(0, h, x0, x1, z0, z1, n, n, 1); }, Coll::Mesh, mat0, mat1);
+  single(
+      root, k, [&](MeshBuilder& mb) { mb.heightField(0, h, x0, x1, z0, z1, n, n, 1); }, Coll::Mesh, mat0, mat1);
 }
 
 // Round corner around the block corner point (cx, cz) in local space, for the c >= 3
@@ -276,15 +280,16 @@ void copingArc(GameObject& root, float cx, float cz, float r, float y, int segs,
 void rail(GameObject& root, int id, float len, float height, int kind, int matBar, float postDepth) {
   float z0 = -len / 2, z1 = len / 2;
   int posts = std::max(2, static_cast<int>(len / 4) + 1);
-  single(root, key("rail", id),
-         [&](MeshBuilder& mb) {
-           mb.cylinder(1, Vec3{0, height, z0}, Vec3{0, height, z1}, 0.05f, 10);
-           for (int p = 0; p < posts; ++p) {
-             float z = z0 + 0.2f + (len - 0.4f) * p / (posts - 1);
-             mb.cylinder(0, Vec3{0, postDepth, z}, Vec3{0, height - 0.04f, z}, 0.04f, 8);
-           }
-         },
-         Coll::None, M_METAL_DARK, matBar);
+  single(
+      root, key("rail", id),
+      [&](MeshBuilder& mb) {
+        mb.cylinder(1, Vec3{0, height, z0}, Vec3{0, height, z1}, 0.05f, 10);
+        for (int p = 0; p < posts; ++p) {
+          float z = z0 + 0.2f + (len - 0.4f) * p / (posts - 1);
+          mb.cylinder(0, Vec3{0, postDepth, z}, Vec3{0, height - 0.04f, z}, 0.04f, 8);
+        }
+      },
+      Coll::None, M_METAL_DARK, matBar);
   solidChild(root, "bar", Vec3{0, height - 0.05f, 0}, Vec3{0.1f, 0.1f, len});
   line(root, "col", Vec3{0, height, 0}, Vec3{0}, len, kind, 0.4f);
   touchCol(root, Vec3{0, height / 2, 0}, Vec3{1.2f, std::max(1.0f, height + 0.4f), len});
@@ -293,12 +298,14 @@ void rail(GameObject& root, int id, float len, float height, int kind, int matBa
 // 36: a rail that hangs below its pivot, set over a slope from above (see docs).
 void slopeRail36(GameObject& root) {
   const float y = -0.95f, z0 = 1.6f, z1 = 5.6f;
-  single(root, "Mesh/jib/rail_36",
-         [&](MeshBuilder& mb) {
-           mb.cylinder(1, Vec3{0, y, z0}, Vec3{0, y, z1}, 0.05f, 10);
-           for (float z : {z0 + 0.2f, (z0 + z1) / 2, z1 - 0.2f}) mb.cylinder(0, Vec3{0, y - 2.0f, z}, Vec3{0, y, z}, 0.04f, 8);
-         },
-         Coll::None, M_METAL_DARK, M_RAIL);
+  single(
+      root, "Mesh/jib/rail_36",
+      [&](MeshBuilder& mb) {
+        mb.cylinder(1, Vec3{0, y, z0}, Vec3{0, y, z1}, 0.05f, 10);
+        for (float z : {z0 + 0.2f, (z0 + z1) / 2, z1 - 0.2f})
+          mb.cylinder(0, Vec3{0, y - 2.0f, z}, Vec3{0, y, z}, 0.04f, 8);
+      },
+      Coll::None, M_METAL_DARK, M_RAIL);
   solidChild(root, "bar", Vec3{0, y - 0.05f, (z0 + z1) / 2}, Vec3{0.1f, 0.1f, z1 - z0});
   line(root, "col", Vec3{0, y, (z0 + z1) / 2}, Vec3{0}, z1 - z0, RAIL, 0.4f);
   touchCol(root, Vec3{0, y, (z0 + z1) / 2}, Vec3{1.2f, 1.2f, z1 - z0});
@@ -311,43 +318,48 @@ void stairs(GameObject& root, int id, float width, float depth, int steps, float
             const std::function<float(float)>& slope) {
   float run = depth / steps, rise = height / steps;
   root.tag = "Jib";
-  const Shape& draw = shapeOf(key("stairs", id),
-                              [&](MeshBuilder& mb) {
-                                for (int k = 0; k < steps; ++k) {
-                                  float z = -depth / 2 + run * k;
-                                  mb.box(0, Vec3{-width / 2, 0, z}, Vec3{width / 2, rise * (k + 1), depth / 2});
-                                  mb.box(1, Vec3{-width / 2, rise * (k + 1) - 0.04f, z},
-                                         Vec3{width / 2, rise * (k + 1), z + 0.06f});
-                                }
-                              },
-                              Coll::None);
+  const Shape& draw = shapeOf(
+      key("stairs", id),
+      [&](MeshBuilder& mb) {
+        for (int k = 0; k < steps; ++k) {
+          float z = -depth / 2 + run * k;
+          mb.box(0, Vec3{-width / 2, 0, z}, Vec3{width / 2, rise * (k + 1), depth / 2});
+          mb.box(1, Vec3{-width / 2, rise * (k + 1) - 0.04f, z}, Vec3{width / 2, rise * (k + 1), z + 0.06f});
+        }
+      },
+      Coll::None);
   putRenderer(root, draw, M_CONCRETE, M_METAL);
   // The riding surface runs over the step noses.
-  const Shape& col = shapeOf(key("stairsCol", id),
-                             [&](MeshBuilder& mb) { mb.profile(0, sample(slope, -depth / 2 - 0.8f, depth / 2, 8), -width / 2, width / 2); },
-                             Coll::Mesh);
+  const Shape& col = shapeOf(
+      key("stairsCol", id),
+      [&](MeshBuilder& mb) { mb.profile(0, sample(slope, -depth / 2 - 0.8f, depth / 2, 8), -width / 2, width / 2); },
+      Coll::Mesh);
   root.addComponent<eng::Collider>(col.collider);
 }
 
 // Stepped hip corner of stairs around the block corner (cx, cz).
-void stairCorner(GameObject& root, int id, float half, int steps, float height, const std::function<float(float)>& slope) {
+void stairCorner(GameObject& root, int id, float half, int steps, float height,
+                 const std::function<float(float)>& slope) {
   float run = 2 * half / steps, rise = height / steps;
   root.tag = "Jib";
-  const Shape& draw = shapeOf(key("stairCorner", id),
-                              [&](MeshBuilder& mb) {
-                                for (int k = 0; k < steps; ++k) {
-                                  float s = -half + run * k;
-                                  mb.box(0, Vec3{-half, 0, s}, Vec3{half - run * k, rise * (k + 1), half});
-                                }
-                              },
-                              Coll::None);
+  const Shape& draw = shapeOf(
+      key("stairCorner", id),
+      [&](MeshBuilder& mb) {
+        for (int k = 0; k < steps; ++k) {
+          float s = -half + run * k;
+          mb.box(0, Vec3{-half, 0, s}, Vec3{half - run * k, rise * (k + 1), half});
+        }
+      },
+      Coll::None);
   putRenderer(root, draw, M_CONCRETE, M_METAL);
-  const Shape& col = shapeOf(key("stairCornerCol", id),
-                             [&](MeshBuilder& mb) {
-                               mb.heightField(0, [&](float x, float z) { return std::min(slope(z), slope(-x)); }, -half,
-                                              half + 0.8f, -half - 0.8f, half, 10, 10);
-                             },
-                             Coll::Mesh);
+  const Shape& col = shapeOf(
+      key("stairCornerCol", id),
+      [&](MeshBuilder& mb) {
+        mb.heightField(
+            0, [&](float x, float z) { return std::min(slope(z), slope(-x)); }, -half, half + 0.8f, -half - 0.8f, half,
+            10, 10);
+      },
+      Coll::Mesh);
   root.addComponent<eng::Collider>(col.collider);
 }
 
@@ -381,22 +393,23 @@ void ownMaterials(GameObject& go, eng::Color a, eng::Color b, const char* name) 
 
 void warp59(GameObject& root) {
   root.tag = "Jib";
-  const Shape& s = shapeOf("Mesh/jib/warp_59",
-                           [](MeshBuilder& mb) {
-                             // A round pad and an arch over it.
-                             const int seg = 16;
-                             for (int k = 0; k < seg; ++k) {
-                               float a0 = 2 * kPi * k / seg, a1 = 2 * kPi * (k + 1) / seg;
-                               mb.tri(0, Vec3{0, 0.06f, 0}, Vec3{std::cos(a1), 0.06f, std::sin(a1)},
-                                      Vec3{std::cos(a0), 0.06f, std::sin(a0)});
-                             }
-                             for (int k = 0; k < 12; ++k) {
-                               float a0 = kPi * k / 12, a1 = kPi * (k + 1) / 12;
-                               mb.cylinder(1, Vec3{std::cos(a0), std::sin(a0) * 2.2f, 0}, Vec3{std::cos(a1), std::sin(a1) * 2.2f, 0},
-                                           0.08f, 6);
-                             }
-                           },
-                           Coll::None);
+  const Shape& s = shapeOf(
+      "Mesh/jib/warp_59",
+      [](MeshBuilder& mb) {
+        // A round pad and an arch over it.
+        const int seg = 16;
+        for (int k = 0; k < seg; ++k) {
+          float a0 = 2 * kPi * k / seg, a1 = 2 * kPi * (k + 1) / seg;
+          mb.tri(0, Vec3{0, 0.06f, 0}, Vec3{std::cos(a1), 0.06f, std::sin(a1)},
+                 Vec3{std::cos(a0), 0.06f, std::sin(a0)});
+        }
+        for (int k = 0; k < 12; ++k) {
+          float a0 = kPi * k / 12, a1 = kPi * (k + 1) / 12;
+          mb.cylinder(1, Vec3{std::cos(a0), std::sin(a0) * 2.2f, 0}, Vec3{std::cos(a1), std::sin(a1) * 2.2f, 0}, 0.08f,
+                      6);
+        }
+      },
+      Coll::None);
   putRenderer(root, s, 0, 0);
   glowMaterial(root, eng::Color{0.3f, 0.9f, 1.0f, 1});
   // The object's own collider is the editor's touch target (off while riding).
@@ -423,17 +436,18 @@ void glowLedge(GameObject& root, int id, float len) {
 }
 
 void tube(GameObject& root, int id, float r, float len, float a0, float a1, bool alongX, int mat0, int mat1) {
-  single(root, key("tube", id),
-         [&](MeshBuilder& mb) {
-           mb.tubeInside(0, r, -len / 2, len / 2, a0, a1, 24, 0.3f, 1);
-           // Open tubes stand on their lower edges; closed ones on their bottom.
-           float lift = std::min(r * (1 - std::cos(a0 * kPi / 180)), r * (1 - std::cos(a1 * kPi / 180)));
-           for (auto& p : mb.pos) p.y -= lift;
-           if (alongX)
-             for (auto* v : {&mb.pos, &mb.nrm})
-               for (auto& p : *v) p = Vec3{p.z, p.y, -p.x};
-         },
-         Coll::Mesh, mat0, mat1);
+  single(
+      root, key("tube", id),
+      [&](MeshBuilder& mb) {
+        mb.tubeInside(0, r, -len / 2, len / 2, a0, a1, 24, 0.3f, 1);
+        // Open tubes stand on their lower edges; closed ones on their bottom.
+        float lift = std::min(r * (1 - std::cos(a0 * kPi / 180)), r * (1 - std::cos(a1 * kPi / 180)));
+        for (auto& p : mb.pos) p.y -= lift;
+        if (alongX)
+          for (auto* v : {&mb.pos, &mb.nrm})
+            for (auto& p : *v) p = Vec3{p.z, p.y, -p.x};
+      },
+      Coll::Mesh, mat0, mat1);
 }
 
 // ---------------------------------------------------------------------------------
@@ -445,88 +459,99 @@ void prop(GameObject& root, int id) {
   int tint = tints[var];
   switch (fam) {
     case 0:  // crate stack
-      single(root, key("prop", id),
-             [&](MeshBuilder& mb) {
-               mb.box(0, Vec3{-1.2f, 0, -0.8f}, Vec3{0.4f, 1.2f, 0.8f});
-               mb.box(0, Vec3{0.4f, 0, -0.6f}, Vec3{1.6f, 1.0f, 0.6f});
-               mb.box(1, Vec3{-0.8f, 1.2f, -0.5f}, Vec3{0.2f, 2.0f, 0.5f});
-             },
-             Coll::Mesh, M_WOOD, M_WOOD + 1);
+      single(
+          root, key("prop", id),
+          [&](MeshBuilder& mb) {
+            mb.box(0, Vec3{-1.2f, 0, -0.8f}, Vec3{0.4f, 1.2f, 0.8f});
+            mb.box(0, Vec3{0.4f, 0, -0.6f}, Vec3{1.6f, 1.0f, 0.6f});
+            mb.box(1, Vec3{-0.8f, 1.2f, -0.5f}, Vec3{0.2f, 2.0f, 0.5f});
+          },
+          Coll::Mesh, M_WOOD, M_WOOD + 1);
       break;
     case 1:  // barrels
-      single(root, key("prop", id),
-             [&](MeshBuilder& mb) {
-               mb.cylinder(0, Vec3{-0.7f, 0, 0}, Vec3{-0.7f, 1.2f, 0}, 0.45f, 14);
-               mb.cylinder(1, Vec3{0.5f, 0, 0.3f}, Vec3{0.5f, 1.2f, 0.3f}, 0.45f, 14);
-             },
-             Coll::Mesh, tint, M_METAL_DARK);
+      single(
+          root, key("prop", id),
+          [&](MeshBuilder& mb) {
+            mb.cylinder(0, Vec3{-0.7f, 0, 0}, Vec3{-0.7f, 1.2f, 0}, 0.45f, 14);
+            mb.cylinder(1, Vec3{0.5f, 0, 0.3f}, Vec3{0.5f, 1.2f, 0.3f}, 0.45f, 14);
+          },
+          Coll::Mesh, tint, M_METAL_DARK);
       break;
     case 2:  // cones
-      single(root, key("prop", id),
-             [&](MeshBuilder& mb) {
-               for (int c = 0; c < 3; ++c) {
-                 float x = -1.2f + 1.2f * c;
-                 mb.box(1, Vec3{x - 0.3f, 0, -0.3f}, Vec3{x + 0.3f, 0.06f, 0.3f});
-                 mb.cylinder(0, Vec3{x, 0.06f, 0}, Vec3{x, 0.75f, 0}, 0.14f, 8);
-               }
-             },
-             Coll::Hull, M_RED, M_WHITE);
+      single(
+          root, key("prop", id),
+          [&](MeshBuilder& mb) {
+            for (int c = 0; c < 3; ++c) {
+              float x = -1.2f + 1.2f * c;
+              mb.box(1, Vec3{x - 0.3f, 0, -0.3f}, Vec3{x + 0.3f, 0.06f, 0.3f});
+              mb.cylinder(0, Vec3{x, 0.06f, 0}, Vec3{x, 0.75f, 0}, 0.14f, 8);
+            }
+          },
+          Coll::Hull, M_RED, M_WHITE);
       break;
     case 3:  // tyre stack
-      single(root, key("prop", id),
-             [&](MeshBuilder& mb) {
-               for (int t = 0; t < 4; ++t) mb.cylinder(t % 2, Vec3{0, t * 0.3f, 0}, Vec3{0, t * 0.3f + 0.28f, 0}, 0.6f, 14);
-             },
-             Coll::Hull, M_METAL_DARK, tint);
+      single(
+          root, key("prop", id),
+          [&](MeshBuilder& mb) {
+            for (int t = 0; t < 4; ++t)
+              mb.cylinder(t % 2, Vec3{0, t * 0.3f, 0}, Vec3{0, t * 0.3f + 0.28f, 0}, 0.6f, 14);
+          },
+          Coll::Hull, M_METAL_DARK, tint);
       break;
     case 4:  // bench with grind edges
-      single(root, key("prop", id),
-             [&](MeshBuilder& mb) {
-               mb.box(0, Vec3{-2, 0.42f, -0.25f}, Vec3{2, 0.5f, 0.25f});
-               for (float x : {-1.7f, 1.7f}) mb.box(1, Vec3{x - 0.08f, 0, -0.2f}, Vec3{x + 0.08f, 0.42f, 0.2f});
-             },
-             Coll::Box, M_WOOD, M_METAL_DARK);
+      single(
+          root, key("prop", id),
+          [&](MeshBuilder& mb) {
+            mb.box(0, Vec3{-2, 0.42f, -0.25f}, Vec3{2, 0.5f, 0.25f});
+            for (float x : {-1.7f, 1.7f}) mb.box(1, Vec3{x - 0.08f, 0, -0.2f}, Vec3{x + 0.08f, 0.42f, 0.2f});
+          },
+          Coll::Box, M_WOOD, M_METAL_DARK);
       line(root, "edgeL", Vec3{0, 0.5f, -0.25f}, Vec3{0, 90, 0}, 4, EDGE);
       line(root, "edgeR", Vec3{0, 0.5f, 0.25f}, Vec3{0, 90, 0}, 4, EDGE);
       break;
     case 5:  // planter with a tree
-      single(root, key("prop", id),
-             [&](MeshBuilder& mb) {
-               mb.box(0, Vec3{-1.2f, 0, -1.2f}, Vec3{1.2f, 0.6f, 1.2f});
-               mb.cylinder(1, Vec3{0, 0.6f, 0}, Vec3{0, 2.2f, 0}, 0.15f, 8);
-               mb.cylinder(1, Vec3{0, 2.0f, 0}, Vec3{0, 3.4f, 0}, 0.9f, 10);
-             },
-             Coll::Hull, M_BRICK, M_GREEN);
+      single(
+          root, key("prop", id),
+          [&](MeshBuilder& mb) {
+            mb.box(0, Vec3{-1.2f, 0, -1.2f}, Vec3{1.2f, 0.6f, 1.2f});
+            mb.cylinder(1, Vec3{0, 0.6f, 0}, Vec3{0, 2.2f, 0}, 0.15f, 8);
+            mb.cylinder(1, Vec3{0, 2.0f, 0}, Vec3{0, 3.4f, 0}, 0.9f, 10);
+          },
+          Coll::Hull, M_BRICK, M_GREEN);
       line(root, "edgeL", Vec3{-1.2f, 0.6f, 0}, Vec3{0}, 2.4f, EDGE);
       line(root, "edgeR", Vec3{1.2f, 0.6f, 0}, Vec3{0}, 2.4f, EDGE);
       break;
     case 6:  // bollards
-      single(root, key("prop", id),
-             [&](MeshBuilder& mb) {
-               for (int b = 0; b < 4; ++b) mb.cylinder(b % 2, Vec3{-1.5f + b, 0, 0}, Vec3{-1.5f + b, 0.9f, 0}, 0.12f, 8);
-             },
-             Coll::Hull, M_METAL_DARK, M_YELLOW);
+      single(
+          root, key("prop", id),
+          [&](MeshBuilder& mb) {
+            for (int b = 0; b < 4; ++b) mb.cylinder(b % 2, Vec3{-1.5f + b, 0, 0}, Vec3{-1.5f + b, 0.9f, 0}, 0.12f, 8);
+          },
+          Coll::Hull, M_METAL_DARK, M_YELLOW);
       break;
     case 7:  // low wall
       boxWithEdges(root, id, 4, 0.8f, 0.4f, M_BRICK, M_CONCRETE, false);
       line(root, "edge", Vec3{0, 0.8f, 0}, Vec3{0, 90, 0}, 4, EDGE);
       break;
     case 8:  // road barrier
-      single(root, key("prop", id),
-             [&](MeshBuilder& mb) {
-               mb.profile(0, {{-0.35f, 0}, {-0.25f, 0.25f}, {-0.12f, 0.8f}, {0.12f, 0.8f}, {0.25f, 0.25f}, {0.35f, 0}}, -2, 2, 1);
-             },
-             Coll::Hull, M_CONCRETE, tint);
+      single(
+          root, key("prop", id),
+          [&](MeshBuilder& mb) {
+            mb.profile(0, {{-0.35f, 0}, {-0.25f, 0.25f}, {-0.12f, 0.8f}, {0.12f, 0.8f}, {0.25f, 0.25f}, {0.35f, 0}}, -2,
+                       2, 1);
+          },
+          Coll::Hull, M_CONCRETE, tint);
       line(root, "edge", Vec3{0, 0.8f, 0}, Vec3{0, 90, 0}, 4, EDGE);
       break;
     default:  // lamp post
-      single(root, key("prop", id),
-             [&](MeshBuilder& mb) {
-               mb.box(0, Vec3{-0.3f, 0, -0.3f}, Vec3{0.3f, 0.3f, 0.3f});
-               mb.cylinder(0, Vec3{0, 0.3f, 0}, Vec3{0, 4.5f, 0}, 0.08f, 8);
-               mb.box(1, Vec3{-0.25f, 4.5f, -0.6f}, Vec3{0.25f, 4.7f, 0.4f});
-             },
-             Coll::Hull, M_METAL_DARK, M_WHITE);
+      single(
+          root, key("prop", id),
+          [&](MeshBuilder& mb) {
+            mb.box(0, Vec3{-0.3f, 0, -0.3f}, Vec3{0.3f, 0.3f, 0.3f});
+            mb.cylinder(0, Vec3{0, 0.3f, 0}, Vec3{0, 4.5f, 0}, 0.08f, 8);
+            mb.box(1, Vec3{-0.25f, 4.5f, -0.6f}, Vec3{0.25f, 4.7f, 0.4f});
+          },
+          Coll::Hull, M_METAL_DARK, M_WHITE);
       break;
   }
   (void)tint;
@@ -551,27 +576,52 @@ std::map<int, Builder> makeBuilders() {
   b[2] = block2;
   // Kickers.
   b[3] = [](GameObject& r) {
-    extruded(r, "Mesh/jib/kicker_3", sample([](float z) { float u = (z + 2) / 4; return z < -2 ? 0.0f : 1.0f * u * u; }, -2, 2, 8), -1.5f, 1.5f, M_PLY, M_METAL);
+    extruded(r, "Mesh/jib/kicker_3",
+             sample(
+                 [](float z) {
+                   float u = (z + 2) / 4;
+                   return z < -2 ? 0.0f : 1.0f * u * u;
+                 },
+                 -2, 2, 8),
+             -1.5f, 1.5f, M_PLY, M_METAL);
   };
   b[4] = [](GameObject& r) {
-    extruded(r, "Mesh/jib/kicker_4", sample([](float z) { float u = (z + 4) / 8; return z < -4 ? 0.0f : 1.6f * u * u; }, -4, 4, 10), -2, 2, M_PLY, M_METAL);
+    extruded(r, "Mesh/jib/kicker_4",
+             sample(
+                 [](float z) {
+                   float u = (z + 4) / 8;
+                   return z < -4 ? 0.0f : 1.6f * u * u;
+                 },
+                 -4, 4, 10),
+             -2, 2, M_PLY, M_METAL);
   };
   // Side objects and their corners (see the profiles above).
-  b[5] = [](GameObject& r) { extruded(r, "Mesh/jib/bank_5", sample(fBank, kBankZ0, 2, 1), -2, 2, M_CONCRETE, M_METAL); };
+  b[5] = [](GameObject& r) {
+    extruded(r, "Mesh/jib/bank_5", sample(fBank, kBankZ0, 2, 1), -2, 2, M_CONCRETE, M_METAL);
+  };
   b[6] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/corner_6", [](float x, float z) { return std::min(fBank(x), fBank(z)); }, kBankZ0, 2, kBankZ0, 2, 8, M_CONCRETE, M_METAL);
+    cornerField(
+        r, "Mesh/jib/corner_6", [](float x, float z) { return std::min(fBank(x), fBank(z)); }, kBankZ0, 2, kBankZ0, 2,
+        8, M_CONCRETE, M_METAL);
   };
   b[7] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/corner_7",
-                [](float x, float z) { float dx = 2 - x, dz = 2 - z; return fBank(2 - std::sqrt(dx * dx + dz * dz)); },
-                kBankZ0, 2, kBankZ0, 2, 20, M_CONCRETE, M_METAL);
+    cornerField(
+        r, "Mesh/jib/corner_7",
+        [](float x, float z) {
+          float dx = 2 - x, dz = 2 - z;
+          return fBank(2 - std::sqrt(dx * dx + dz * dz));
+        },
+        kBankZ0, 2, kBankZ0, 2, 20, M_CONCRETE, M_METAL);
   };
-  b[8] = [](GameObject& r) { extruded(r, "Mesh/jib/bankdeck_8", sample(fBankDeck, -4.5f, 2.5f, 7), -2, 2, M_WOOD, M_METAL); };
+  b[8] = [](GameObject& r) {
+    extruded(r, "Mesh/jib/bankdeck_8", sample(fBankDeck, -4.5f, 2.5f, 7), -2, 2, M_WOOD, M_METAL);
+  };
   b[9] = [](GameObject& r) {
     std::vector<Vec2> p = sample(fQuarter, -2.5f, 1.5f, 12);
     p.push_back(Vec2{2.5f, 2});
-    extruded(r, "Mesh/jib/quarter_9", p, -2, 2, M_WOOD, M_METAL,
-             [](MeshBuilder& mb) { mb.cylinder(1, Vec3{-2, 1.94f, 1.44f}, Vec3{2, 1.94f, 1.44f}, 0.06f, 8); });
+    extruded(r, "Mesh/jib/quarter_9", p, -2, 2, M_WOOD, M_METAL, [](MeshBuilder& mb) {
+      mb.cylinder(1, Vec3{-2, 1.94f, 1.44f}, Vec3{2, 1.94f, 1.44f}, 0.06f, 8);
+    });
     line(r, "coping", Vec3{0, 2, 1.5f}, Vec3{0, 90, 0}, 4, PIPE);
   };
   b[10] = [](GameObject& r) {
@@ -579,20 +629,27 @@ std::map<int, Builder> makeBuilders() {
     line(r, "edge", Vec3{0, 2.5f, 1.5f}, Vec3{0, 90, 0}, 4, EDGE);
   };
   b[11] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/corner_11", roundAround(-2.5f, 2.5f, 2.5f, fBankDeck), -2.5f, 4.5f, -4.5f, 2.5f, 24, M_WOOD, M_METAL);
+    cornerField(r, "Mesh/jib/corner_11", roundAround(-2.5f, 2.5f, 2.5f, fBankDeck), -2.5f, 4.5f, -4.5f, 2.5f, 24,
+                M_WOOD, M_METAL);
   };
   b[12] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/corner_12", roundAround(-2.5f, 2.5f, 2.5f, fQuarter), -2.5f, 2.5f, -2.5f, 2.5f, 24, M_WOOD, M_METAL);
+    cornerField(r, "Mesh/jib/corner_12", roundAround(-2.5f, 2.5f, 2.5f, fQuarter), -2.5f, 2.5f, -2.5f, 2.5f, 24, M_WOOD,
+                M_METAL);
     copingArc(r, -2.5f, 2.5f, 1.0f, 2.0f, 3, PIPE);
   };
   b[13] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/corner_13", roundAround(-1.5f, 1.5f, 1.5f, fWallBank), -1.5f, 2.5f, -2.5f, 1.5f, 20, M_CONCRETE, M_METAL);
+    cornerField(r, "Mesh/jib/corner_13", roundAround(-1.5f, 1.5f, 1.5f, fWallBank), -1.5f, 2.5f, -2.5f, 1.5f, 20,
+                M_CONCRETE, M_METAL);
   };
   // Pyramid and funbox.
   b[14] = [](GameObject& r) {
-    cornerField(r, "Mesh/jib/pyramid_14",
-                [](float x, float z) { float d = std::max(std::fabs(x), std::fabs(z)); return d < 1.5f ? 1.2f : 1.2f * (4.5f - d) / 3.0f; },
-                -4.5f, 4.5f, -4.5f, 4.5f, 6, M_CONCRETE, M_METAL);
+    cornerField(
+        r, "Mesh/jib/pyramid_14",
+        [](float x, float z) {
+          float d = std::max(std::fabs(x), std::fabs(z));
+          return d < 1.5f ? 1.2f : 1.2f * (4.5f - d) / 3.0f;
+        },
+        -4.5f, 4.5f, -4.5f, 4.5f, 6, M_CONCRETE, M_METAL);
   };
   b[15] = [](GameObject& r) {
     extruded(r, "Mesh/jib/funbox_15", {{-4.5f, 0}, {-2.5f, 0.8f}, {2.5f, 0.8f}, {4.5f, 0}}, -2, 2, M_PLY, M_METAL);
@@ -609,17 +666,25 @@ std::map<int, Builder> makeBuilders() {
   b[19] = [](GameObject& r) {
     // Spine: two quarter pipes back to back, 11 wide.
     std::vector<Vec2> p;
-    for (int k = 0; k <= 10; ++k) { float z = -4 + 4.0f * k / 10; p.push_back(Vec2{z, fQuarter(z + 1.5f) }); }
-    for (int k = 9; k >= 0; --k) { float z = -4 + 4.0f * k / 10; p.push_back(Vec2{-z, fQuarter(z + 1.5f)}); }
-    extruded(r, "Mesh/jib/spine_19", p, -5.5f, 5.5f, M_WOOD, M_METAL,
-             [](MeshBuilder& mb) { mb.cylinder(1, Vec3{-5.5f, 2, 0}, Vec3{5.5f, 2, 0}, 0.07f, 8); });
+    for (int k = 0; k <= 10; ++k) {
+      float z = -4 + 4.0f * k / 10;
+      p.push_back(Vec2{z, fQuarter(z + 1.5f)});
+    }
+    for (int k = 9; k >= 0; --k) {
+      float z = -4 + 4.0f * k / 10;
+      p.push_back(Vec2{-z, fQuarter(z + 1.5f)});
+    }
+    extruded(r, "Mesh/jib/spine_19", p, -5.5f, 5.5f, M_WOOD, M_METAL, [](MeshBuilder& mb) {
+      mb.cylinder(1, Vec3{-5.5f, 2, 0}, Vec3{5.5f, 2, 0}, 0.07f, 8);
+    });
     line(r, "coping", Vec3{0, 2, 0}, Vec3{0, 90, 0}, 11, PIPE);
   };
   // Ledges with two grind lines.
   const float ledgeLen[5] = {4, 8, 12, 16, 20};
   for (int k = 0; k < 5; ++k) b[20 + k] = [k, ledgeLen](GameObject& r) { ledge(r, 20 + k, ledgeLen[k]); };
   // Rails with one grind line.
-  for (int k = 0; k < 5; ++k) b[25 + k] = [k, ledgeLen](GameObject& r) { rail(r, 25 + k, ledgeLen[k], 1.15f, RAIL, M_RAIL, -1.5f); };
+  for (int k = 0; k < 5; ++k)
+    b[25 + k] = [k, ledgeLen](GameObject& r) { rail(r, 25 + k, ledgeLen[k], 1.15f, RAIL, M_RAIL, -1.5f); };
   // Stairs and their corners.
   b[30] = [](GameObject& r) { stairs(r, 30, 4, 4, 5, 1.5f, [](float z) { return fStairs30(z); }); };
   b[31] = [](GameObject& r) { stairCorner(r, 31, 2, 5, 1.5f, [](float z) { return fStairs30(z); }); };
@@ -632,7 +697,12 @@ std::map<int, Builder> makeBuilders() {
       GameObject* h = GameObject::create(x < 0 ? "hubbaL" : "hubbaR", &r.transform());
       h->tag = "JibRail";
       h->transform().setLocalPosition(Vec3{x, 0, 0});
-      const Shape& s = shapeOf("Mesh/jib/hubba_34", [](MeshBuilder& mb) { mb.profile(0, {{-3, 0.5f}, {3, 2.0f}}, -0.3f, 0.3f); }, Coll::Mesh);
+      const Shape& s = shapeOf(
+          "Mesh/jib/hubba_34",
+          [](MeshBuilder& mb) {
+            mb.profile(0, {{-3, 0.5f}, {3, 2.0f}}, -0.3f, 0.3f);
+          },
+          Coll::Mesh);
       putRenderer(*h, s, M_GRANITE, M_METAL);
       h->addComponent<eng::Collider>(s.collider);
       float pitch = -std::atan2(1.5f, 6.0f) * 180 / kPi;
@@ -656,13 +726,14 @@ std::map<int, Builder> makeBuilders() {
     line(r, "edgeR", Vec3{0.6f, 1.0f, 0}, Vec3{pitch, 0, 0}, 8.06f, EDGE);
   };
   b[43] = [](GameObject& r) {
-    single(r, "Mesh/jib/table_43",
-           [](MeshBuilder& mb) {
-             mb.box(0, Vec3{-0.8f, 0.75f, -4}, Vec3{0.8f, 0.85f, 4});
-             for (float x : {-1.5f, 1.5f}) mb.box(0, Vec3{x - 0.25f, 0.42f, -4}, Vec3{x + 0.25f, 0.5f, 4});
-             for (float z : {-3.5f, 0.0f, 3.5f}) mb.box(1, Vec3{-1.6f, 0, z - 0.08f}, Vec3{1.6f, 0.75f, z + 0.08f});
-           },
-           Coll::Mesh, M_WOOD, M_METAL_DARK);
+    single(
+        r, "Mesh/jib/table_43",
+        [](MeshBuilder& mb) {
+          mb.box(0, Vec3{-0.8f, 0.75f, -4}, Vec3{0.8f, 0.85f, 4});
+          for (float x : {-1.5f, 1.5f}) mb.box(0, Vec3{x - 0.25f, 0.42f, -4}, Vec3{x + 0.25f, 0.5f, 4});
+          for (float z : {-3.5f, 0.0f, 3.5f}) mb.box(1, Vec3{-1.6f, 0, z - 0.08f}, Vec3{1.6f, 0.75f, z + 0.08f});
+        },
+        Coll::Mesh, M_WOOD, M_METAL_DARK);
     line(r, "edgeL", Vec3{-0.8f, 0.85f, 0}, Vec3{0}, 8, EDGE);
     line(r, "edgeR", Vec3{0.8f, 0.85f, 0}, Vec3{0}, 8, EDGE);
   };
@@ -681,7 +752,13 @@ std::map<int, Builder> makeBuilders() {
   };
   b[56] = [](GameObject& r) {
     // Vert half pipe, 48 long, 16 wide, walls 4 high.
-    auto q = [](float z) { float u = std::fabs(z); if (u < 16) return 0.0f; if (u > 21.5f) return 4.0f; float v = (u - 16) / 5.5f; return 4.0f * (1 - std::sqrt(std::max(0.0f, 1 - v * v))); };
+    auto q = [](float z) {
+      float u = std::fabs(z);
+      if (u < 16) return 0.0f;
+      if (u > 21.5f) return 4.0f;
+      float v = (u - 16) / 5.5f;
+      return 4.0f * (1 - std::sqrt(std::max(0.0f, 1 - v * v)));
+    };
     extruded(r, "Mesh/jib/halfpipe_56", sample(q, -24, 24, 48), -8, 8, M_SKATELITE, M_METAL);
     line(r, "copingA", Vec3{0, 4, 21.5f}, Vec3{0, 90, 0}, 16, PIPE);
     line(r, "copingB", Vec3{0, 4, -21.5f}, Vec3{0, 90, 0}, 16, PIPE);
@@ -695,7 +772,9 @@ std::map<int, Builder> makeBuilders() {
       float v = (rr - 20) / 6;
       return 3.0f * (1 - std::sqrt(std::max(0.0f, 1 - v * v)));
     };
-    single(r, "Mesh/jib/bowl_57", [&](MeshBuilder& mb) { mb.heightField(0, h, -28, 28, -28, 28, 40, 40, 1); }, Coll::Mesh, M_CONCRETE, M_METAL);
+    single(
+        r, "Mesh/jib/bowl_57", [&](MeshBuilder& mb) { mb.heightField(0, h, -28, 28, -28, 28, 40, 40, 1); }, Coll::Mesh,
+        M_CONCRETE, M_METAL);
     for (int s = 0; s < 16; ++s) {
       float a = 2 * kPi * (s + 0.5f) / 16;
       Vec3 c{26 * std::sin(a), 3, 26 * std::cos(a)};
@@ -732,8 +811,13 @@ std::map<int, Builder> makeBuilders() {
     line(r, "edge", Vec3{0, 3.5f, 1}, Vec3{0, 90, 0}, 10, EDGE);
   };
   b[69] = [](GameObject& r) {
-    auto h = [](float x, float z) { float rr = std::sqrt(x * x + z * z); return rr < 2 ? 1.6f : rr > 6 ? 0.0f : 2.0f * (6 - rr) / 4; };
-    single(r, "Mesh/jib/volcano_69", [&](MeshBuilder& mb) { mb.heightField(0, h, -6, 6, -6, 6, 20, 20, 1); }, Coll::Mesh, M_CONCRETE, M_METAL);
+    auto h = [](float x, float z) {
+      float rr = std::sqrt(x * x + z * z);
+      return rr < 2 ? 1.6f : rr > 6 ? 0.0f : 2.0f * (6 - rr) / 4;
+    };
+    single(
+        r, "Mesh/jib/volcano_69", [&](MeshBuilder& mb) { mb.heightField(0, h, -6, 6, -6, 6, 20, 20, 1); }, Coll::Mesh,
+        M_CONCRETE, M_METAL);
     ownMaterials(r, {0.45f, 0.35f, 0.3f, 1}, {0.3f, 0.25f, 0.2f, 1}, "volcano");
   };
   for (int id = 70; id <= 99; ++id) b[id] = [id](GameObject& r) { prop(r, id); };
@@ -800,7 +884,9 @@ void section(GameObject& root, const std::vector<PartDef>& parts) {
 std::map<int, std::vector<PartDef>> makeSections() {
   std::map<int, std::vector<PartDef>> s;
   // 500 funbox: a block with banks front and back and a rail on top (16 long).
-  s[500] = {{2, {0, 0, 0}, 0, {0.5f, 1, 0.5f}}, {5, {0, 0, 5}, 180, {1.5f, 1, 1}}, {5, {0, 0, -5}, 0, {1.5f, 1, 1}},
+  s[500] = {{2, {0, 0, 0}, 0, {0.5f, 1, 0.5f}},
+            {5, {0, 0, 5}, 180, {1.5f, 1, 1}},
+            {5, {0, 0, -5}, 0, {1.5f, 1, 1}},
             {25, {0, 0.85f, 0}, 0, {1, 1, 1}}};
   // 501 manual pads staggered (12).
   s[501] = {{1, {-1.5f, 0, -2}, 0}, {0, {1.5f, 0, 3}, 0}, {35, {0, 0, -4}, 90}};
@@ -809,26 +895,41 @@ std::map<int, std::vector<PartDef>> makeSections() {
   // 503 mini ramp with a spine corner (32).
   s[503] = {{44, {0, 0, 0}, 0, {2, 1, 1}}, {9, {-9, 0, 0}, 90, {2, 0.75f, 1}}, {9, {9, 0, 0}, 270, {2, 0.75f, 1}}};
   // 504 spine line (32).
-  s[504] = {{19, {0, 0, 0}, 0}, {9, {0, 0, -12}, 180, {2.5f, 0.75f, 1}}, {9, {0, 0, 12}, 0, {2.5f, 0.75f, 1}},
-            {16, {-10, 0, 0}, 90}, {16, {10, 0, 0}, 270}};
+  s[504] = {{19, {0, 0, 0}, 0},
+            {9, {0, 0, -12}, 180, {2.5f, 0.75f, 1}},
+            {9, {0, 0, 12}, 0, {2.5f, 0.75f, 1}},
+            {16, {-10, 0, 0}, 90},
+            {16, {10, 0, 0}, 270}};
   // 505 hubba set: stairs with a ledge each side (22).
-  s[505] = {{2, {0, 0, 6}, 0, {1, 1, 0.5f}}, {30, {0, 0, -2}, 0, {1.5f, 1, 1}}, {42, {-4, 0, -2}, 0},
-            {42, {4, 0, -2}, 0}, {0, {0, 0, -8}, 0}};
+  s[505] = {{2, {0, 0, 6}, 0, {1, 1, 0.5f}},
+            {30, {0, 0, -2}, 0, {1.5f, 1, 1}},
+            {42, {-4, 0, -2}, 0},
+            {42, {4, 0, -2}, 0},
+            {0, {0, 0, -8}, 0}};
   // 506 rail garden (22).
   s[506] = {{26, {-3, 0, 0}, 0}, {27, {0, 0, 2}, 0}, {26, {3, 0, 0}, 0}, {37, {6, 0, -3}, 0}, {35, {-6, 0, -6}, 0}};
   // 507 pyramid with rails (18).
   s[507] = {{14, {0, 0, 0}, 0}, {35, {0, 0, 7}, 90}, {35, {0, 0, -7}, 90}, {16, {7, 0, 0}, 270}};
   // 508 quarter-pipe corner bowl (28).
-  s[508] = {{9, {0, 0, 8}, 180, {2, 0.75f, 1}}, {9, {8, 0, 0}, 270, {2, 0.75f, 1}}, {12, {8, 0, 8}, 270, {1, 0.75f, 1}},
-            {0, {-2, 0, -4}, 45}, {25, {-6, 0, -2}, 45}};
+  s[508] = {{9, {0, 0, 8}, 180, {2, 0.75f, 1}},
+            {9, {8, 0, 0}, 270, {2, 0.75f, 1}},
+            {12, {8, 0, 8}, 270, {1, 0.75f, 1}},
+            {0, {-2, 0, -4}, 45},
+            {25, {-6, 0, -2}, 45}};
   // 509 gap: kicker, gap, landing bank (26).
   s[509] = {{4, {0, 0, -8}, 0}, {2, {0, 0, 6}, 0, {0.5f, 0.8f, 0.5f}}, {5, {0, 0, 12}, 180, {1.5f, 0.8f, 0.8f}}};
   // 510 long ledge line (34).
   s[510] = {{22, {-2, -1.2f, -8}, 0}, {23, {2, -1.2f, 6}, 0}, {1, {-5, 0, 12}, 0}};
   // 511 plaza (56): raised deck, stairs, hubbas, banks, rails.
-  s[511] = {{2, {0, 0, 8}, 0, {3, 1, 1.5f}},  {34, {0, 0, -3}, 0},           {5, {-19, 0, 8}, 90, {2, 1, 1}},
-            {5, {19, 0, 8}, 270, {2, 1, 1}}, {9, {0, 0, 19.5f}, 180, {4, 0.75f, 1}}, {26, {-10, 0, -10}, 0},
-            {26, {10, 0, -10}, 0},           {0, {-20, 0, -16}, 0},           {0, {20, 0, -16}, 0},
+  s[511] = {{2, {0, 0, 8}, 0, {3, 1, 1.5f}},
+            {34, {0, 0, -3}, 0},
+            {5, {-19, 0, 8}, 90, {2, 1, 1}},
+            {5, {19, 0, 8}, 270, {2, 1, 1}},
+            {9, {0, 0, 19.5f}, 180, {4, 0.75f, 1}},
+            {26, {-10, 0, -10}, 0},
+            {26, {10, 0, -10}, 0},
+            {0, {-20, 0, -16}, 0},
+            {0, {20, 0, -16}, 0},
             {41, {0, 0, -20}, 0}};
   // 512-549 small sets (12): a base with one or two grind pieces.
   static const int bases[] = {0, 1, 3, 14, 15, 16, 41, 44};
@@ -935,7 +1036,8 @@ void registerAll() {
       eng::Resources::registerTemplate(path, [parts](GameObject& root) { section(root, *parts); });
     }
   }
-  if (!eng::Resources::hasTemplate(kGround)) eng::Resources::registerTemplate(kGround, [](GameObject& r) { ground(r); });
+  if (!eng::Resources::hasTemplate(kGround))
+    eng::Resources::registerTemplate(kGround, [](GameObject& r) { ground(r); });
   if (!eng::Resources::hasTemplate(kBackfield)) eng::Resources::registerTemplate(kBackfield, backfield);
   registerEditorContent();
   eng::Resources::registerText("Park/JsonParkBattle", battleParkText());

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "content/jibContent.h"
@@ -270,7 +269,8 @@ int JibList::AddJib(eng::GameObject* object, int idp, int idd) {
   rec.idPrefab = idp;
   if (idd == -1) {
     if (!CanIssueIds(1)) {
-      eng::Log::warning("JibList: no deploy id left (limit " + std::to_string(MaxDeployId + 1) + "), object not recorded");
+      eng::Log::warning("JibList: no deploy id left (limit " + std::to_string(MaxDeployId + 1) +
+                        "), object not recorded");
       return -1;
     }
     rec.idDeploy = idDepInc++;

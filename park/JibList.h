@@ -38,11 +38,11 @@ class UnReAct {
 // One record of the park file ("a" ... "i").
 class JJ {
  public:
-  int a = 0;          // template id
-  int b = 0;          // deploy id
-  std::string c;      // position text
-  std::string d;      // Euler angles text
-  std::string e;      // scale text
+  int a = 0;                       // template id
+  int b = 0;                       // deploy id
+  std::string c;                   // position text
+  std::string d;                   // Euler angles text
+  std::string e;                   // scale text
   int f = 0, g = 0, h = 0, i = 0;  // material ids: bank, edge, rail, container
 };
 

@@ -66,7 +66,16 @@ std::string ParkEditor::getJibName(int idDeploy, int idPrefab) { return JibList:
 
 bool ParkEditor::isRestrictScale(int idp) {
   switch (idp) {
-    case 30: case 31: case 32: case 33: case 34: case 40: case 63: case 64: case 65: case 66:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 34:
+    case 40:
+    case 63:
+    case 64:
+    case 65:
+    case 66:
       return true;
     default:
       return idp >= 500;
@@ -125,7 +134,8 @@ void ParkEditor::buildFixedChildren() {
     goCyYinc = cy("goCyYinc");
     goCyZinc = cy("goCyZinc");
   }
-  for (GameObject* c : {cursorMove, cursorRot, cursorRotHoriz, cursorScale, cursorScaleAll, goCyXinc, goCyYinc, goCyZinc})
+  for (GameObject* c :
+       {cursorMove, cursorRot, cursorRotHoriz, cursorScale, cursorScaleAll, goCyXinc, goCyYinc, goCyZinc})
     if (c) c->setActive(false);
   showReadouts(false);
   if (!warpLine) {
@@ -387,7 +397,8 @@ void ParkEditor::setMatToTra(int idp, GameObject* object, const std::array<int, 
 }
 
 void ParkEditor::changeGround(int id) {
-  std::string path = id >= 0 && id <= 9 ? "Texture/jib/floor_0" + std::to_string(id) : "Texture/jib/floor_" + std::to_string(id);
+  std::string path =
+      id >= 0 && id <= 9 ? "Texture/jib/floor_0" + std::to_string(id) : "Texture/jib/floor_" + std::to_string(id);
   auto tex = eng::Resources::texture(path);
   if (!tex) {
     eng::Log::warning("ParkEditor: no floor texture for ground " + std::to_string(id) + ", showing floor_05");
@@ -777,8 +788,8 @@ void ParkEditor::Press() {
   if (startHit.tag() == "Cursor") {
     const std::string& n = startHit.gameObject()->name;
     static const std::pair<const char*, ModeCursor> names[] = {
-        {"colMoveX", ModeCursor::MOVE_X}, {"colMoveY", ModeCursor::MOVE_Y}, {"colMoveZ", ModeCursor::MOVE_Z},
-        {"colRotX", ModeCursor::ROT_X},   {"colRotY", ModeCursor::ROT_Y},   {"colRotZ", ModeCursor::ROT_Z},
+        {"colMoveX", ModeCursor::MOVE_X},   {"colMoveY", ModeCursor::MOVE_Y},   {"colMoveZ", ModeCursor::MOVE_Z},
+        {"colRotX", ModeCursor::ROT_X},     {"colRotY", ModeCursor::ROT_Y},     {"colRotZ", ModeCursor::ROT_Z},
         {"colScaleX", ModeCursor::SCALE_X}, {"colScaleY", ModeCursor::SCALE_Y}, {"colScaleZ", ModeCursor::SCALE_Z}};
     for (const auto& [hn, m] : names)
       if (n == hn) modeCursor = m;
@@ -869,9 +880,12 @@ void ParkEditor::applyDrag() {
     if (m == 5) dragX /= 1.5f;
     if (m == 6) dragY /= 1.5f;
     if (m == 7) dragZ /= 1.5f;
-    if (dragX != 0) dragX = stepTo(dragX, 0.5f);
-    else if (dragY != 0) dragY = stepTo(dragY, 0.5f);
-    else if (dragZ != 0) dragZ = stepTo(dragZ, 0.5f);
+    if (dragX != 0)
+      dragX = stepTo(dragX, 0.5f);
+    else if (dragY != 0)
+      dragY = stepTo(dragY, 0.5f);
+    else if (dragZ != 0)
+      dragZ = stepTo(dragZ, 0.5f);
     t.setEulerAngles(Vec3{defRot.x + dragZ * 10, defRot.y + dragX * 10, defRot.z + dragY * 10});
     Vec3 e = t.eulerAngles();
     auto deg = [](float a) { return std::to_string(static_cast<int>(std::lround(a))) + "°"; };
@@ -885,9 +899,12 @@ void ParkEditor::applyDrag() {
   if (m == 8) dragX /= 5;
   if (m == 9) dragY /= 5;
   if (m == 10) dragZ /= 5;
-  if (dragX != 0) dragX = stepTo(dragX, 0.1f);
-  else if (dragY != 0) dragY = stepTo(dragY, 0.1f);
-  else if (dragZ != 0) dragZ = stepTo(dragZ, 0.1f);
+  if (dragX != 0)
+    dragX = stepTo(dragX, 0.1f);
+  else if (dragY != 0)
+    dragY = stepTo(dragY, 0.1f);
+  else if (dragZ != 0)
+    dragZ = stepTo(dragZ, 0.1f);
   bool all = isShowing(cursorScaleAll);
   if (all) {
     dragY = dragX;

@@ -33,8 +33,17 @@ class Jib;
 class ParkEditor : public eng::Behaviour {
  public:
   enum class ModeCursor : int {
-    NONE = 0, DIRECT = 1, MOVE_X = 2, MOVE_Y = 3, MOVE_Z = 4, ROT_X = 5, ROT_Y = 6, ROT_Z = 7,
-    SCALE_X = 8, SCALE_Y = 9, SCALE_Z = 10
+    NONE = 0,
+    DIRECT = 1,
+    MOVE_X = 2,
+    MOVE_Y = 3,
+    MOVE_Z = 4,
+    ROT_X = 5,
+    ROT_Y = 6,
+    ROT_Z = 7,
+    SCALE_X = 8,
+    SCALE_Y = 9,
+    SCALE_Z = 10
   };
 
   static ParkEditor* instance();
@@ -70,7 +79,7 @@ class ParkEditor : public eng::Behaviour {
   eng::GameObject* goCyZinc = nullptr;
   ModeCursor modeCursor = ModeCursor::NONE;
   eng::Vec3 rayOrigin{0}, rayDir{0, 0, 1};  // the last pointer ray
-  eng::RaycastHit startHit;                  // collider null = empty
+  eng::RaycastHit startHit;                 // collider null = empty
   eng::RaycastHit hit;
   eng::Vec3 defPos{0}, defRot{0}, defScale{1};
   eng::Vec3 defPointGround{0};

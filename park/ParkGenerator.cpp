@@ -63,12 +63,23 @@ void ParkGenerator::generate() {
   baseScaY = scaYselection[static_cast<size_t>(indSec) % scaYselection.size()];
   float f = baseScaY * 5 + 22;
   switch (indSec) {
-    case 0: outPosCenter = f; break;
-    case 1: centerOfSection = Vec3{f + outPosCenter, 0, 0}; break;
-    case 2: centerOfSection = Vec3{0, 0, f + outPosCenter}; break;
-    case 3: centerOfSection = Vec3{-outPosCenter - f, 0, 0}; break;
-    case 4: centerOfSection = Vec3{0, 0, -outPosCenter - f}; break;
-    default: break;
+    case 0:
+      outPosCenter = f;
+      break;
+    case 1:
+      centerOfSection = Vec3{f + outPosCenter, 0, 0};
+      break;
+    case 2:
+      centerOfSection = Vec3{0, 0, f + outPosCenter};
+      break;
+    case 3:
+      centerOfSection = Vec3{-outPosCenter - f, 0, 0};
+      break;
+    case 4:
+      centerOfSection = Vec3{0, 0, -outPosCenter - f};
+      break;
+    default:
+      break;
   }
   if (block) {
     if (indSec != 0) block->setPosition(centerOfSection);
@@ -145,10 +156,14 @@ void ParkGenerator::generateSideJibs(int div, float rot) {
     }
     float B = posAddJibCenter[n];
     Vec3 p;
-    if (irot == 180) p = Vec3{cx + off, 0, cz + T + B};
-    else if (irot == 0) p = Vec3{cx + off, 0, cz - T - B};
-    else if (irot == 270) p = Vec3{cx + T + B, 0, cz + off};
-    else p = Vec3{cx - T - B, 0, cz + off};
+    if (irot == 180)
+      p = Vec3{cx + off, 0, cz + T + B};
+    else if (irot == 0)
+      p = Vec3{cx + off, 0, cz - T - B};
+    else if (irot == 270)
+      p = Vec3{cx + T + B, 0, cz + off};
+    else
+      p = Vec3{cx - T - B, 0, cz + off};
     if (obj) {
       obj->setEulerAngles(Vec3{0, rot, 0});
       obj->setLocalScale(sca);
@@ -162,10 +177,14 @@ void ParkGenerator::generateSideJibs(int div, float rot) {
         n = 8;
       } else {
         Vec3 q = p;
-        if (irot == 0) q = Vec3{p.x + 2 * w - 0.1f, 0, p.z};
-        else if (irot == 270) q = Vec3{p.x, 0, p.z + 2 * w - 0.1f};
-        else if (irot == 180) q = Vec3{p.x + 0.1f - 2 * w, 0, p.z};
-        else q = Vec3{p.x, 0, p.z + 0.1f - 2 * w};
+        if (irot == 0)
+          q = Vec3{p.x + 2 * w - 0.1f, 0, p.z};
+        else if (irot == 270)
+          q = Vec3{p.x, 0, p.z + 2 * w - 0.1f};
+        else if (irot == 180)
+          q = Vec3{p.x + 0.1f - 2 * w, 0, p.z};
+        else
+          q = Vec3{p.x, 0, p.z + 0.1f - 2 * w};
         allInfoUwa.push_back({q, n, rot});
       }
     }
@@ -186,10 +205,14 @@ void ParkGenerator::generateKadoJibs(float rot, int jn, int je) {
   if (c < 3) {
     int a = jn == 6 ? 0 : jn, b = je == 6 ? 0 : je;
     Vec3 p;
-    if (irot == 180) p = Vec3{cx + X + posAddJibCenter[b], 0, cz + Z + posAddJibCenter[a]};
-    else if (irot == 270) p = Vec3{cx + X + posAddJibCenter[a], 0, cz - Z - posAddJibCenter[b]};
-    else if (irot == 0) p = Vec3{cx - X - posAddJibCenter[b], 0, cz - Z - posAddJibCenter[a]};
-    else p = Vec3{cx - X - posAddJibCenter[a], 0, cz + Z + posAddJibCenter[b]};
+    if (irot == 180)
+      p = Vec3{cx + X + posAddJibCenter[b], 0, cz + Z + posAddJibCenter[a]};
+    else if (irot == 270)
+      p = Vec3{cx + X + posAddJibCenter[a], 0, cz - Z - posAddJibCenter[b]};
+    else if (irot == 0)
+      p = Vec3{cx - X - posAddJibCenter[b], 0, cz - Z - posAddJibCenter[a]};
+    else
+      p = Vec3{cx - X - posAddJibCenter[a], 0, cz + Z + posAddJibCenter[b]};
     if (obj) {
       obj->setPosition(p);
       obj->setLocalScale(Vec3{sideScaZengo[b], baseScaY, sideScaZengo[a]});
@@ -199,10 +222,14 @@ void ParkGenerator::generateKadoJibs(float rot, int jn, int je) {
   }
   float B = posAddJibCenter[c], A = sideScaZengo[c];
   Vec3 p;
-  if (irot == 180) p = Vec3{cx + X + B, 0, cz + Z + B};
-  else if (irot == 270) p = Vec3{cx + X + B, 0, cz - Z - B};
-  else if (irot == 0) p = Vec3{cx - X - B, 0, cz - Z - B};
-  else p = Vec3{cx - X - B, 0, cz + Z + B};
+  if (irot == 180)
+    p = Vec3{cx + X + B, 0, cz + Z + B};
+  else if (irot == 270)
+    p = Vec3{cx + X + B, 0, cz - Z - B};
+  else if (irot == 0)
+    p = Vec3{cx - X - B, 0, cz - Z - B};
+  else
+    p = Vec3{cx - X - B, 0, cz + Z + B};
   float h = c == 5 ? baseScaY * 0.6f : c == 4 ? baseScaY * 0.75f : baseScaY;
   if (obj) {
     obj->setPosition(p);
@@ -211,10 +238,23 @@ void ParkGenerator::generateKadoJibs(float rot, int jn, int je) {
   }
   float q = (c >= 3 && c <= 5) ? 2.5f : c == 7 ? 2.0f : 4.0f;
   float a = 90, r2 = rot, dx = 0, dz = 0;
-  if (irot == 0) { dx = -q; dz = -q; }
-  else if (irot == 90) { dx = -q; dz = q; a = -90; r2 = 180; }
-  else if (irot == 180) { dx = q; dz = q; }
-  else { dx = q; dz = -q; a = -90; r2 = 360; }
+  if (irot == 0) {
+    dx = -q;
+    dz = -q;
+  } else if (irot == 90) {
+    dx = -q;
+    dz = q;
+    a = -90;
+    r2 = 180;
+  } else if (irot == 180) {
+    dx = q;
+    dz = q;
+  } else {
+    dx = q;
+    dz = -q;
+    a = -90;
+    r2 = 360;
+  }
   if (c > 6 && jn == je) allInfoUwa.push_back({p, c, rot + 45});
   if (jn == je) return;
   if (c == 7 && ((jn == 7 && je != 0 && je != 7) || (je == 7 && jn != 0 && jn != 7))) return;
@@ -234,17 +274,50 @@ void ParkGenerator::generateUwamono() {
     int ir = static_cast<int>(std::lround(pl.rot));
     bool axis = std::fabs(pl.rot - std::round(pl.rot)) < 1e-4f && (ir == 0 || ir == 90 || ir == 180 || ir == 270);
     switch (pl.baseN) {
-      case 0: t = coin() ? 20 : 25; p = -20.5f; break;
-      case 1: t = coin() ? 21 : 26; p = -14; break;
-      case 2: t = coin() ? 21 : 26; p = -10.5f; break;
-      case 3: t = 21; p = coin() ? -14 : 0; break;
-      case 4: t = 36; p = coin() ? -20.5f : 0; break;
-      case 5: t = 36; p = -20.5f; break;
-      case 6: t = 21; p = 0; break;
-      case 7: t = axis ? 25 : 26; p = axis ? -20.5f : -14; break;
-      case 8: t = axis ? 26 : 27; p = axis ? -10.5f : -8; break;
-      case -1: t = 28; p = 0; break;
-      default: t = 20; p = 0; break;
+      case 0:
+        t = coin() ? 20 : 25;
+        p = -20.5f;
+        break;
+      case 1:
+        t = coin() ? 21 : 26;
+        p = -14;
+        break;
+      case 2:
+        t = coin() ? 21 : 26;
+        p = -10.5f;
+        break;
+      case 3:
+        t = 21;
+        p = coin() ? -14 : 0;
+        break;
+      case 4:
+        t = 36;
+        p = coin() ? -20.5f : 0;
+        break;
+      case 5:
+        t = 36;
+        p = -20.5f;
+        break;
+      case 6:
+        t = 21;
+        p = 0;
+        break;
+      case 7:
+        t = axis ? 25 : 26;
+        p = axis ? -20.5f : -14;
+        break;
+      case 8:
+        t = axis ? 26 : 27;
+        p = axis ? -10.5f : -8;
+        break;
+      case -1:
+        t = 28;
+        p = 0;
+        break;
+      default:
+        t = 20;
+        p = 0;
+        break;
     }
     eng::Transform* obj = place(t);
     if (!obj) continue;

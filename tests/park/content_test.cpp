@@ -1,11 +1,10 @@
 // Park object content: every catalog kind has a template of the right form; grind lines,
 // warp triggers, glow; drawn sizes against the catalog; and physical fixtures (a ball
 // rolls up a bank, flies off a quarter pipe, is stopped by a block).
-#include "ParkFixture.h"
-
 #include <cstdio>
 #include <cstdlib>
 
+#include "ParkFixture.h"
 #include "engine/physics.h"
 #include "skater/GrindCol.h"
 #include "skater/WarpCol.h"
@@ -51,7 +50,8 @@ TEST_F(ParkTest, EveryCatalogKindHasATemplateOfTheRightForm) {
     if (std::getenv("PARK_DEBUG")) {
       Vec3 mn, mx;
       drawnBounds(g, mn, mx);
-      std::printf("%d size %.0f  x %.2f..%.2f  y %.2f..%.2f  z %.2f..%.2f\n", id, row.Size, mn.x, mx.x, mn.y, mx.y, mn.z, mx.z);
+      std::printf("%d size %.0f  x %.2f..%.2f  y %.2f..%.2f  z %.2f..%.2f\n", id, row.Size, mn.x, mx.x, mn.y, mx.y,
+                  mn.z, mx.z);
     }
     if (id >= 500) {
       int parts = 0;

@@ -1,10 +1,9 @@
 // Deployment: warp pairs, stock skips, park change reuse, damaged files, malformed
 // records, the first start and the second start.
-#include "ParkFixture.h"
-
 #include <set>
 #include <tuple>
 
+#include "ParkFixture.h"
 #include "skater/WarpCol.h"
 
 using eng::GameObject;
@@ -225,8 +224,10 @@ TEST_F(ParkTest, BattleParkDeploysAllRecords) {
 TEST_F(ParkTest, MaterialsFromRecordsReachTheObjectsAndComeBack) {
   DB::instance().gameMode = DB::GameMode::OTHERPARK;
   std::string r = "{\"a\":9,\"b\":0,\"c\":\"0,0,0\",\"d\":\"0,0,0\",\"e\":\"1,1,1\",\"f\":3,\"g\":19,\"h\":0,\"i\":0}";
-  std::string rail = "{\"a\":25,\"b\":1,\"c\":\"5,0,0\",\"d\":\"0,0,0\",\"e\":\"1,1,1\",\"f\":0,\"g\":0,\"h\":21,\"i\":0}";
-  std::string glow = "{\"a\":60,\"b\":2,\"c\":\"9,0,0\",\"d\":\"0,0,0\",\"e\":\"1,1,1\",\"f\":3,\"g\":3,\"h\":3,\"i\":3}";
+  std::string rail =
+      "{\"a\":25,\"b\":1,\"c\":\"5,0,0\",\"d\":\"0,0,0\",\"e\":\"1,1,1\",\"f\":0,\"g\":0,\"h\":21,\"i\":0}";
+  std::string glow =
+      "{\"a\":60,\"b\":2,\"c\":\"9,0,0\",\"d\":\"0,0,0\",\"e\":\"1,1,1\",\"f\":3,\"g\":3,\"h\":3,\"i\":3}";
   ed->deployPark("{\"idmg\":1,\"parkInfo\":[" + r + "," + rail + "," + glow + "]}");
   jl->ReserveAllJib(0);
   std::map<int, Jib> byKind;
@@ -235,7 +236,7 @@ TEST_F(ParkTest, MaterialsFromRecordsReachTheObjectsAndComeBack) {
   EXPECT_EQ(byKind[9].idMatEdge, 19);
   EXPECT_EQ(byKind[25].idMatRail, 21);  // the rail slot paints a rail's second material
   EXPECT_EQ(byKind[25].idMatEdge, 0);
-  EXPECT_EQ(byKind[60].idMatBank, 0);   // glow objects take no materials
+  EXPECT_EQ(byKind[60].idMatBank, 0);  // glow objects take no materials
   // Ground numbers choose their own floor and are written back.
   ed->ReservePark();
   EXPECT_EQ(JibListForJson::FromJson(DB::instance().dbJib.JsonParkMy)->idmg, 1);

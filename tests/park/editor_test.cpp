@@ -1,10 +1,9 @@
 // The park editor in design: drags (move, rotate, scale), copy, remove, undo / redo, the
 // deploy-id limit, and a full pointer drag through the cursor and drag cylinder.
 #include "ParkFixture.h"
-
+#include "camera/CameraController.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
-#include "camera/CameraController.h"
 #include "skater/WarpCol.h"
 
 using eng::GameObject;
@@ -44,11 +43,11 @@ struct MoveYCase {
 };
 TEST_F(DesignTest, MoveYSnapsToTheGroundAndStopsAtTheLimits) {
   const MoveYCase cases[] = {
-      {0, 0.07f, 0.0f},      // level object near the ground snaps to 0
-      {346, 0.07f, 0.07f},   // a tilted one does not
-      {0, -0.09f, 0.0f},     // from below too
-      {0, 0.1f, 0.1f},       // 0.1 is not strictly inside
-      {0, 500, 100},         // clamps
+      {0, 0.07f, 0.0f},     // level object near the ground snaps to 0
+      {346, 0.07f, 0.07f},  // a tilted one does not
+      {0, -0.09f, 0.0f},    // from below too
+      {0, 0.1f, 0.1f},      // 0.1 is not strictly inside
+      {0, 500, 100},        // clamps
       {0, -500, -10},
   };
   for (const auto& c : cases) {

@@ -1,11 +1,10 @@
 // The park generator: size rules, layout, side objects meeting their block, corners,
 // fixed objects, and a seeded run repeating itself.
-#include "ParkFixture.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 
+#include "ParkFixture.h"
 #include "engine/physics.h"
 
 using eng::GameObject;
@@ -40,53 +39,54 @@ TEST_F(ParkTest, GeneratorNeverLeavesASizeAtZero) {
 
 TEST_F(ParkTest, GeneratedBlocksAreLinedWithSidesThatMeetThemAndReachTheTop) {
   for (uint64_t seed : {1234u, 7u, 99u, 2024u, 31337u}) {
-  SCOPED_TRACE(seed);
-  restart();
-  eng::Random::seed(seed);
-  ed->generator->Generate(false);
-  auto blocks = active(2);
-  ASSERT_EQ(blocks.size(), 5u);
-  std::set<int> sideKinds{5, 8, 9, 10, 17, 30, 32};
-  // Where each side kind meets the block (local z of the face) at its generator scale.
-  std::map<int, float> faceZ{{5, 2}, {8, 2.5f}, {9, 2.5f}, {10, 1.5f}, {17, 4}, {30, 2}, {32, 4}};
-  for (GameObject* b : blocks) {
-    Vec3 c = b->transform().position();
-    Vec3 s = b->transform().localScale();
-    float H = s.y, X = 6 * s.x, Z = 6 * s.z;
-    int sides = 0;
-    for (int k : sideKinds)
-      for (GameObject* o : active(k)) {
-        Vec3 p = o->transform().position();
-        Vec3 f = o->transform().forward();
-        Vec3 face = p + f * faceZ[k] * o->transform().localScale().z;
-        // belongs to this block when its face point lies on one of the block's faces
-        bool onX = std::fabs(std::fabs(face.x - c.x) - X) < 0.02f && std::fabs(face.z - c.z) <= Z + 0.02f;
-        bool onZ = std::fabs(std::fabs(face.z - c.z) - Z) < 0.02f && std::fabs(face.x - c.x) <= X + 0.02f;
-        if (std::getenv("PARK_DEBUG"))
-          std::printf("%s p %.2f,%.2f f %.2f,%.2f face %.2f,%.2f\n", o->name.c_str(), p.x, p.z, f.x, f.z, face.x, face.z);
-        if (!onX && !onZ) continue;
-        ++sides;
-        EXPECT_NEAR(topOf(o), 1.5f * H, 0.02f) << o->name;
-        // it faces the block
-        Vec3 toBlock = glm::normalize(Vec3{c.x - p.x, 0, c.z - p.z});
-        EXPECT_GT(glm::dot(f, toBlock), 0.5f) << o->name;
-      }
-    EXPECT_GE(sides, 4) << b->name << " at " << c.x << "," << c.z << " X " << X << " Z " << Z;
-    EXPECT_NEAR(topOf(b), 1.5f * H, 0.021f * H);  // the coping strip stands 0.02 proud
-  }
-  // Every side object belongs to some block.
-  int allSides = 0;
-  for (int k : sideKinds) allSides += static_cast<int>(active(k).size());
-  EXPECT_GE(allSides, 20);
-  int corners = 0;
-  for (int k : {6, 7, 11, 12, 13, 18, 31, 33}) corners += static_cast<int>(active(k).size());
-  EXPECT_GE(corners, 5);
-  // The fixed objects.
-  ASSERT_EQ(active(40).size(), 1u);
-  EXPECT_EQ(active(40)[0]->transform().position(), (Vec3{55, 0, 55}));
-  ASSERT_EQ(active(511).size(), 1u);
-  EXPECT_EQ(active(511)[0]->transform().position(), (Vec3{-65, 0, -65}));
-  EXPECT_EQ(ed->SelectTransform, nullptr);
+    SCOPED_TRACE(seed);
+    restart();
+    eng::Random::seed(seed);
+    ed->generator->Generate(false);
+    auto blocks = active(2);
+    ASSERT_EQ(blocks.size(), 5u);
+    std::set<int> sideKinds{5, 8, 9, 10, 17, 30, 32};
+    // Where each side kind meets the block (local z of the face) at its generator scale.
+    std::map<int, float> faceZ{{5, 2}, {8, 2.5f}, {9, 2.5f}, {10, 1.5f}, {17, 4}, {30, 2}, {32, 4}};
+    for (GameObject* b : blocks) {
+      Vec3 c = b->transform().position();
+      Vec3 s = b->transform().localScale();
+      float H = s.y, X = 6 * s.x, Z = 6 * s.z;
+      int sides = 0;
+      for (int k : sideKinds)
+        for (GameObject* o : active(k)) {
+          Vec3 p = o->transform().position();
+          Vec3 f = o->transform().forward();
+          Vec3 face = p + f * faceZ[k] * o->transform().localScale().z;
+          // belongs to this block when its face point lies on one of the block's faces
+          bool onX = std::fabs(std::fabs(face.x - c.x) - X) < 0.02f && std::fabs(face.z - c.z) <= Z + 0.02f;
+          bool onZ = std::fabs(std::fabs(face.z - c.z) - Z) < 0.02f && std::fabs(face.x - c.x) <= X + 0.02f;
+          if (std::getenv("PARK_DEBUG"))
+            std::printf("%s p %.2f,%.2f f %.2f,%.2f face %.2f,%.2f\n", o->name.c_str(), p.x, p.z, f.x, f.z, face.x,
+                        face.z);
+          if (!onX && !onZ) continue;
+          ++sides;
+          EXPECT_NEAR(topOf(o), 1.5f * H, 0.02f) << o->name;
+          // it faces the block
+          Vec3 toBlock = glm::normalize(Vec3{c.x - p.x, 0, c.z - p.z});
+          EXPECT_GT(glm::dot(f, toBlock), 0.5f) << o->name;
+        }
+      EXPECT_GE(sides, 4) << b->name << " at " << c.x << "," << c.z << " X " << X << " Z " << Z;
+      EXPECT_NEAR(topOf(b), 1.5f * H, 0.021f * H);  // the coping strip stands 0.02 proud
+    }
+    // Every side object belongs to some block.
+    int allSides = 0;
+    for (int k : sideKinds) allSides += static_cast<int>(active(k).size());
+    EXPECT_GE(allSides, 20);
+    int corners = 0;
+    for (int k : {6, 7, 11, 12, 13, 18, 31, 33}) corners += static_cast<int>(active(k).size());
+    EXPECT_GE(corners, 5);
+    // The fixed objects.
+    ASSERT_EQ(active(40).size(), 1u);
+    EXPECT_EQ(active(40)[0]->transform().position(), (Vec3{55, 0, 55}));
+    ASSERT_EQ(active(511).size(), 1u);
+    EXPECT_EQ(active(511)[0]->transform().position(), (Vec3{-65, 0, -65}));
+    EXPECT_EQ(ed->SelectTransform, nullptr);
   }
 }
 

@@ -1,8 +1,8 @@
 // The park model: names, deploy ids, undo history, reuse counting, vector text and the
 // park file form.
-#include "ParkFixture.h"
-
 #include <nlohmann/json.hpp>
+
+#include "ParkFixture.h"
 
 using eng::GameObject;
 using eng::Vec3;

@@ -1,11 +1,10 @@
 // The real skater on the park's own templates: it rides up a bank, airs off a quarter
 // pipe, is stopped by a block and grinds a flat bar.
-#include "ParkFixture.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "ParkFixture.h"
 #include "skater/GrindCol.h"
 #include "skater/Skater.h"
 #include "skater/SkaterGrind.h"
