@@ -533,27 +533,45 @@ float CameraController::GetCamDist() {
   return disCamFront;
 }
 
+namespace {
+// A hit on a park object: the object tagged "Jib" itself or one of its parts (rails,
+// grind volumes, section parts sit below the tagged root).
+bool onParkObject(const eng::RaycastHit& h) {
+  for (eng::Transform* t = h.transform(); t; t = t->parent())
+    if (t->gameObject()->tag == "Jib") return true;
+  return false;
+}
+// The floor's guard walls are parts of the floor, whatever their own tag.
+bool isWallGuard(const eng::RaycastHit& h) { return h.gameObject() && h.gameObject()->name == "wallguard"; }
+// The first hit on the floor (a guard wall counts: it stops the ray there).
+const eng::RaycastHit* firstGround(const std::vector<eng::RaycastHit>& hits) {
+  for (const auto& h : hits)
+    if (h.tag() == "Ground" || isWallGuard(h)) return &h;
+  return nullptr;
+}
+// Whether the ray meets a park object before it reaches the floor.
+bool hitsJib(const std::vector<eng::RaycastHit>& hits) {
+  for (const auto& h : hits) {
+    if (h.tag() == "Ground" || isWallGuard(h)) return false;
+    if (onParkObject(h)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 eng::Vec3 CameraController::GetFrontPosition(bool isNoJib) {
   eng::Transform& cam = transform();
   auto& physics = eng::Physics::get();
   std::vector<eng::RaycastHit> hits = physics.raycastAll(cam.position(), cam.forward());
   if (isNoJib) {
     // A warp may not sit on an object: slide sideways until the ray clears them.
-    for (int i = 0; i < 100; ++i) {
-      bool onJib = !hits.empty() && hits.front().tag() == "Jib";
-      if (!onJib) break;
+    for (int i = 0; i < 100 && hitsJib(hits); ++i) {
       cam.translate(Vec3{1, 0, 0}, eng::Space::Self);
       hits = physics.raycastAll(cam.position(), cam.forward());
     }
   }
-  const eng::RaycastHit* ground = nullptr;
-  for (const auto& h : hits) {
-    if (h.tag() == "Ground") {
-      ground = &h;
-      break;
-    }
-  }
-  if (!ground || (ground->gameObject() && ground->gameObject()->name == "wallguard")) {
+  const eng::RaycastHit* ground = firstGround(hits);
+  if (!ground || isWallGuard(*ground)) {
     if (eng::Transform* t = selected()) return t->position();
     return cam.position() + cam.forward() * 30.0f;
   }

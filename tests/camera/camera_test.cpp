@@ -409,6 +409,62 @@ TEST_F(CameraFixture, FrontPositionForAWarpSlidesPastObjects) {
   EXPECT_NEAR(cam().position().x, p.x, 1e-4f);
 }
 
+TEST_F(CameraFixture, FrontPositionForAWarpClearsEveryPartOfAnObject) {
+  cc->Init(sk);
+  addGround(0);
+  // Park objects whose tagged root is not what the ray meets first: a rail whose bar is
+  // a child part, and a box with a grind volume along its top.
+  struct Case { const char* what; bool rootCollider; const char* partTag; bool partTrigger; };
+  const Case cases[] = {{"rail bar", false, "JibRail", false}, {"grind volume on a box", true, "GrindCollider", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* jib = GameObject::create("003_025");
+    jib->tag = "Jib";
+    ColliderDef d;
+    d.size = {4, 2, 4};
+    d.center = {0, 1, 0};
+    if (c.rootCollider) jib->addComponent<Collider>(d);
+    GameObject* part = GameObject::create("col", &jib->transform());
+    part->tag = c.partTag;
+    ColliderDef pd;
+    pd.size = {4, 0.4f, 4};
+    pd.center = {0, 2.2f, 0};
+    pd.isTrigger = c.partTrigger;
+    part->addComponent<Collider>(pd);
+    Physics::get().syncTransforms();
+    lookDown({0, 10, 0});
+    const Vec3 p = cc->GetFrontPosition(true);
+    EXPECT_GE(p.x, 2);  // slid off the object's far side
+    EXPECT_LE(p.x, 3.01f);
+    EXPECT_EQ(p.y, 0);
+    GameObject::destroy(jib);
+    world->frame(0.001f);
+  }
+}
+
+TEST_F(CameraFixture, FrontPositionThroughTheGuardWallIsNotOnTheFloor) {
+  cc->Init(sk);
+  GameObject* g = addGround(0);
+  // The floor's guard wall is an untagged part of the floor, as in the park.
+  GameObject* wall = GameObject::create("wallguard", &g->transform());
+  ColliderDef wd;
+  wd.size = {2, 20, 200};
+  wd.center = {10, 10, 0};
+  wall->addComponent<Collider>(wd);
+  Physics::get().syncTransforms();
+  cam().setPosition({0, 3, 0});
+  cam().setEulerAngles({10, 90, 0});  // towards +x, the floor met beyond the wall
+  const Vec3 p = cc->GetFrontPosition(false);
+  const Vec3 ahead = cam().position() + cam().forward() * 30.0f;
+  EXPECT_NEAR(glm::distance(p, ahead), 0, 1e-4f);
+  // Without the wall the floor point is taken.
+  GameObject::destroy(wall);
+  world->frame(0.001f);
+  const Vec3 q = cc->GetFrontPosition(false);
+  EXPECT_EQ(q.y, 0);
+  EXPECT_GT(q.x, 11);
+}
+
 TEST_F(CameraFixture, PresetViewsSetTheirModes) {
   cc->Init(sk);
   cc->SetMenuPosition();
@@ -425,6 +481,96 @@ TEST_F(CameraFixture, PresetViewsSetTheirModes) {
   EXPECT_FLOAT_EQ(cc->OnGachaEnterSec, 3);
   cc->SetSkatePosition();
   EXPECT_EQ(cc->mode, CameraController::SKATE);
+}
+
+TEST_F(CameraFixture, PresetViewsStandWhereTheMenuLocatorSays) {
+  cc->Init(sk);
+  skGo->transform().setPosition({5, 0, 7});
+  skGo->transform().setEulerAngles({0, 40, 0});
+  cc->SetMenuPosition();
+  const Vec3 m = cc->menuLocator->position();
+  const Vec3 r = cc->menuLocator->right(), u = cc->menuLocator->up(), f = cc->menuLocator->forward();
+  EXPECT_EQ(cc->posMenuLocator, m);
+  EXPECT_NEAR(glm::length(cam().rotation() * kForward - f), 0, 1e-4f);  // the locator's rotation
+
+  cc->SetTabTrickPosition();
+  const Vec3 trickStart = m + u * 0.5f - f * 1.4f;
+  EXPECT_NEAR(glm::distance(cam().position(), trickStart + cam().right() * 2.0f), 0, 1e-4f);
+  const Vec3 toSkater = skGo->transform().position() - trickStart;
+  EXPECT_NEAR(eng::deltaAngle(cam().eulerAngles().y, eng::rad2deg(std::atan2(toSkater.x, toSkater.z))), 0, 1e-2f);
+  EXPECT_NEAR(cam().eulerAngles().x, 9, 1e-2f);
+
+  cc->SetTabParkPosition();
+  EXPECT_NEAR(glm::distance(cam().position(), m + r * 1.58f + u * 0.5f - f * 1.4f), 0, 1e-4f);
+
+  // The wear views use the locator as it was when the menu opened, even after the
+  // skater has been turned on the turntable.
+  skGo->transform().setEulerAngles({0, 100, 0});
+  struct Case { const char* view; void (CameraController::*op)(); float right, up, forward; };
+  const Case wear[] = {{"heads", &CameraController::SetWearHeads, 0.3f, 0.6f, 1.1f},
+                       {"tops", &CameraController::SetWearTops, 0.45f, 0.2f, 0.8f},
+                       {"pants", &CameraController::SetWearPants, 0.45f, -0.25f, 0.8f},
+                       {"decks", &CameraController::SetWearDecks, 0.1f, -0.4f, 0.8f}};
+  for (const Case& c : wear) {
+    SCOPED_TRACE(c.view);
+    cc->mode = CameraController::TABTOP;
+    (cc->*c.op)();
+    EXPECT_EQ(cc->mode, CameraController::TABTOP);  // the mode is left alone
+    EXPECT_NEAR(glm::distance(cam().position(), m + r * c.right + u * c.up + f * c.forward), 0, 1e-4f);
+  }
+}
+
+TEST_F(CameraFixture, CaptureFacePositionsByBody) {
+  cc->Init(sk);
+  skGo->transform().setEulerAngles({0, 40, 0});
+  cc->SetMenuPosition();
+  skGo->transform().setEulerAngles({0, 70, 0});  // turned on the turntable meanwhile
+  for (int body : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(body);
+    cam().setPosition({1, 2, 3});
+    cam().setEulerAngles({20, 30, 0});
+    const Vec3 camF = cam().forward();
+    cc->SetCaptureFacePosition(body);
+    EXPECT_NEAR(skGo->transform().eulerAngles().y, 40, 1e-3f);  // turned back first
+    const Vec3 m = cc->menuLocator->position(), r = cc->menuLocator->right();
+    Vec3 want;
+    switch (body) {
+      case 1: want = m + kUp * 0.3f - r * 0.06f; break;
+      case 2: want = m - camF - r * 0.08f; break;
+      case 4: want = m - camF * 1.2f + kUp * 0.5f; break;
+      default: want = m + kUp * 0.37f - r * 0.05f; break;
+    }
+    EXPECT_NEAR(glm::distance(cam().position(), want), 0, 1e-4f);
+    EXPECT_NEAR(eng::wrap180(cam().eulerAngles().x), 0, 1e-3f);
+    EXPECT_NEAR(cam().eulerAngles().y, 30, 1e-3f);
+  }
+}
+
+TEST_F(CameraFixture, SideShiftFollowsStanceAndNollie) {
+  cc->Init(sk);
+  st->state = SkaterState::IDLE;
+  rb->setVelocity({0, 0, 6});  // along +z: the rider's right is +x
+  struct Case { bool grinding, switched, nollie; float sign; };
+  const Case cases[] = {
+      {true, false, false, 1}, {true, true, false, -1},  {true, false, true, 1},  {true, true, true, -1},
+      {false, false, false, 1}, {false, true, true, 1}, {false, false, true, -1}, {false, true, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.grinding << c.switched << c.nollie);
+    if (c.grinding) st->state = SkaterState::GRIND;
+    else st->state = SkaterState::IDLE;
+    grind->grindType = c.grinding ? SkaterGrind::RAIL : SkaterGrind::NONE;
+    skGo->transform().setLocalScale({c.switched ? -1.0f : 1.0f, 1, 1});
+    sk->IsNollie = c.nollie;
+    cc->addRightOnGrind = 0.3f;
+    cc->timeInertiaLocator = 1;
+    cam().setRotation(eng::fromEuler(cc->addRotVertical, 0, 0));
+    cc->SkateFollow(0.02f);
+    const float grown = c.grinding ? 0.3f + 0.02f * 0.5f : 0.3f - 0.02f * 0.25f;
+    EXPECT_NEAR(cc->addRightOnGrind, grown, 1e-5f);
+    const Vec3 center = sk->GetCenterOfBodyPosition();
+    EXPECT_NEAR(cam().position().x - center.x, c.sign * grown, 1e-3f);
+  }
 }
 
 TEST_F(CameraFixture, CaptureFaceWithAnUnknownBodyOnlyLevelsThePitch) {
