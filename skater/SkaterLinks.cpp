@@ -34,7 +34,7 @@ void logDialog(const std::string& text) {
   static std::string last;
   if (text == last) return;
   last = text;
-  logDialog(text);
+  eng::Log::info("dialog (no dialog controller): " + text);
 }
 }  // namespace
 
