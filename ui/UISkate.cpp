@@ -98,16 +98,23 @@ void UISkate::build() {
   btnOllie->color = Style::kAccent;
   btnOllie->fontSize = 44;
 
-  goSmooth = addText(root, "goSmooth", Anchor::Top, {0, 90}, {400, 60}, 40);
+  // The trick and score stack sits top left, beside the menu button, clear of the rider
+  // in the middle of the view (the camera tilts down in the air and on grinds, which
+  // lifts the rider up the screen). Boxes grow to the right from a common left edge.
+  const float left = 250, pad = 25;
+  goScore = addBox(root, "goScore", Anchor::TopLeft, {left, 85}, {300, 90});
+  txScore = addText(goScore, "txScore", Anchor::Stretch, {0, 0}, {0, 0}, 56);
+  goBgTrickName = addBox(root, "goBgTrickName", Anchor::TopLeft, {left, 180}, {400, 80});
+  txTrick = addText(root, "txTrick", Anchor::TopLeft, {left + pad, 180}, {1200, 80}, 44);
+  goBgTrickNameNext = addBox(root, "goBgTrickNameNext", Anchor::TopLeft, {left, 265}, {400, 70});
+  txTrickNext = addText(root, "txTrickNext", Anchor::TopLeft, {left + pad, 265}, {1200, 70}, 36);
+  goSmooth = addText(root, "goSmooth", Anchor::TopLeft, {left + pad, 340}, {400, 60}, 40);
   goSmooth->text = "SMOOTH";
   goSmooth->textColor = {1, 0.85f, 0.2f, 1};
-  goScore = addBox(root, "goScore", Anchor::Top, {0, 170}, {300, 90});
-  txScore = addText(goScore, "txScore", Anchor::Stretch, {0, 0}, {0, 0}, 56);
-  goBgTrickName = addBox(root, "goBgTrickName", Anchor::Top, {0, 270}, {400, 80});
-  txTrick = addText(root, "txTrick", Anchor::Top, {0, 270}, {1200, 80}, 44);
-  goBgTrickNameNext = addBox(root, "goBgTrickNameNext", Anchor::Top, {0, 360}, {400, 70});
-  txTrickNext = addText(root, "txTrickNext", Anchor::Top, {0, 360}, {1200, 70}, 36);
-  goEx = addBox(root, "goEx", Anchor::TopLeft, {300, 320}, {420, 130});
+  for (Widget* w : {goScore, goBgTrickName, txTrick, goBgTrickNameNext, txTrickNext, goSmooth}) w->pivot = {0, 0.5f};
+  for (Widget* w : {txTrick, txTrickNext, goSmooth}) w->align = eng::TextAlign::Left;
+  goEx = addBox(root, "goEx", Anchor::TopLeft, {left, 470}, {420, 130});
+  goEx->pivot = {0, 0.5f};
   txEx = addText(goEx, "txEx", Anchor::Top, {0, 35}, {400, 60}, 44);
   txEx->text = "EX + 0";
   txExDetail = addText(goEx, "txExDetail", Anchor::Top, {0, 95}, {400, 50}, 28);
