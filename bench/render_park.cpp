@@ -55,12 +55,14 @@ void runScene(benchmark::State& state, const std::string& scene, bool game) {
   }
   glFinish();
   std::vector<double> ms;
+  long rebuilds = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     shell.pumpEvents();
     shell.runFrame(1.f / 60.f);
     shell.present();
     glFinish();
+    rebuilds += shell.stats().batchRebuilds;
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(ms.begin(), ms.end());
@@ -72,6 +74,8 @@ void runScene(benchmark::State& state, const std::string& scene, bool game) {
   state.counters["renderers"] = shell.stats().objects;
   state.counters["batched"] = shell.stats().batched;
   state.counters["batchDraws"] = shell.stats().batchDraws;
+  state.counters["rebuilds"] = double(rebuilds);
+  state.counters["triangles"] = double(shell.stats().triangles);
   shell.close();
 }
 

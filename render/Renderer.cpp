@@ -302,6 +302,7 @@ struct Renderer::Batches {
     bool member = false;
     int64_t cell = 0;
     Item* item = nullptr;
+    int changes = 0;  // how often it changed: a blinking or flipping object waits longer
   };
   struct Group {
     GLuint tex = 0, vao = 0, vbo = 0, ebo = 0;
@@ -309,21 +310,25 @@ struct Renderer::Batches {
   };
   struct Cell {
     std::vector<Group> groups;
+    Group shape;  // positions of every group in one draw, for the shadow and glow passes
     Vec3 bmin{0}, bmax{0};
     bool dirty = true;
   };
   std::unordered_map<const eng::MeshRenderer*, Track> tracks;
   std::unordered_map<int64_t, Cell> cells;
   static constexpr int kStableFrames = 30;  // frames without change before an object is merged
-  static constexpr float kCellSize = 16;    // metres
+  static constexpr float kCellSize = 32;    // metres
 
+  static void release(Group& g) {
+    if (g.ebo) glDeleteBuffers(1, &g.ebo);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    g = Group{};
+  }
   static void release(Cell& c) {
-    for (auto& g : c.groups) {
-      if (g.ebo) glDeleteBuffers(1, &g.ebo);
-      if (g.vbo) glDeleteBuffers(1, &g.vbo);
-      if (g.vao) glDeleteVertexArrays(1, &g.vao);
-    }
+    for (auto& g : c.groups) release(g);
     c.groups.clear();
+    release(c.shape);
   }
   ~Batches() {
     for (auto& [k, c] : cells) release(c);
@@ -491,16 +496,18 @@ void Renderer::updateBatches(std::vector<Item>& items) {
     uint64_t tv = go->transform().version();
     bool elig = batchable(it);
     size_t look = lookOf(*it.mr);
-    if (t.go != go || t.mesh != it.mr->mesh.get() || t.meshVersion != it.mr->mesh->version || t.transformVersion != tv ||
-        t.look != look || t.eligible != elig) {
+    const bool fresh = t.seen == 0;
+    if (fresh || t.seen + 1 != frame_ || t.go != go || t.mesh != it.mr->mesh.get() ||
+        t.meshVersion != it.mr->mesh->version || t.transformVersion != tv || t.look != look || t.eligible != elig) {
       if (t.member) B.cells[t.cell].dirty = true;
-      t = Batches::Track{go, it.mr->mesh.get(), it.mr->mesh->version, tv, look, elig, 0, 0, false, 0, nullptr};
-    } else if (t.stable < Batches::kStableFrames) {
-      ++t.stable;
+      int changes = fresh ? 0 : std::min(t.changes + 1, 6);
+      t = Batches::Track{go, it.mr->mesh.get(), it.mr->mesh->version, tv, look, elig, 0, 0, false, 0, nullptr, changes};
+    } else {
+      t.stable = std::min(t.stable + 1, 1 << 20);
     }
     t.seen = frame_;
     t.item = &it;
-    if (t.eligible && !t.member && t.stable >= Batches::kStableFrames) {
+    if (t.eligible && !t.member && t.stable >= (Batches::kStableFrames << t.changes)) {
       Vec3 mn, mx;
       worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
       t.member = true;
@@ -508,14 +515,17 @@ void Renderer::updateBatches(std::vector<Item>& items) {
       B.cells[t.cell].dirty = true;
     }
   }
-  // Gone, hidden or inactive renderers leave their cell.
+  // Hidden or inactive renderers leave their cell at once; their record is kept a while so
+  // one that comes back (a blinker) is merged again only after a longer wait.
   for (auto it = B.tracks.begin(); it != B.tracks.end();) {
-    if (it->second.seen != frame_) {
-      if (it->second.member) B.cells[it->second.cell].dirty = true;
-      it = B.tracks.erase(it);
-    } else {
-      ++it;
+    Batches::Track& t = it->second;
+    if (t.seen != frame_ && t.member) {
+      B.cells[t.cell].dirty = true;
+      t.member = false;
     }
+    if (t.seen != frame_) t.item = nullptr;
+    if (frame_ - t.seen > 1200) it = B.tracks.erase(it);
+    else ++it;
   }
   bool anyDirty = false;
   for (auto& [k, c] : B.cells) anyDirty |= c.dirty;
@@ -531,6 +541,7 @@ void Renderer::updateBatches(std::vector<Item>& items) {
       }
       Batches::release(cell);
       cell.dirty = false;
+      ++stats_.batchRebuilds;
       auto found = members.find(it->first);
       if (found == members.end()) {
         it = B.cells.erase(it);
@@ -579,6 +590,28 @@ void Renderer::updateBatches(std::vector<Item>& items) {
             }
           }
         }
+      }
+      std::vector<float> shapePos;
+      std::vector<uint32_t> shapeIdx;
+      for (auto& [tex, b] : byTex) {
+        uint32_t base = uint32_t(shapePos.size() / 3);
+        for (size_t i = 0; i < b.v.size(); i += 12) shapePos.insert(shapePos.end(), {b.v[i], b.v[i + 1], b.v[i + 2]});
+        for (uint32_t i : b.idx) shapeIdx.push_back(base + i);
+      }
+      if (!shapeIdx.empty()) {
+        Batches::Group& g = cell.shape;
+        g.count = GLsizei(shapeIdx.size());
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shapePos.size() * sizeof(float)), shapePos.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shapeIdx.size() * sizeof(uint32_t)), shapeIdx.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glBindVertexArray(0);
       }
       for (auto& [tex, b] : byTex) {
         if (b.idx.empty()) continue;
@@ -635,11 +668,18 @@ void Renderer::drawBatches(const Mat4& viewProj, int pass) {
   GLint locHasTex = pass == 0 ? glGetUniformLocation(prog, "uHasTex") : -1;
   for (auto& [k, c] : batches_->cells) {
     if (c.groups.empty() || !boxVisible(f, c.bmin, c.bmax)) continue;
+    if (pass != 0) {
+      glBindVertexArray(c.shape.vao);
+      glDrawElements(GL_TRIANGLES, c.shape.count, GL_UNSIGNED_INT, nullptr);
+      if (pass == 1) ++stats_.shadowDraws;
+      continue;
+    }
     for (const auto& g : c.groups) {
       if (pass == 0) {
         glUniform1i(locHasTex, g.tex ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, g.tex ? g.tex : whiteTex_);
         ++stats_.batchDraws;
+        stats_.triangles += g.count / 3;
       }
       glBindVertexArray(g.vao);
       glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
@@ -1003,6 +1043,7 @@ void Renderer::drawItems(const std::vector<Item*>& items, bool transparentPass, 
       // Transparent surfaces are seen from both sides.
       if (transparentPass) glDisable(GL_CULL_FACE);
       glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * 4));
+      stats_.triangles += r.count / 3;
       if (transparentPass) glEnable(GL_CULL_FACE);
     }
     if (it->fxLayer && !tint) {

@@ -27,6 +27,8 @@ struct FrameStats {
   int shadowDraws = 0;
   int batched = 0;      // renderers merged into static batches
   int batchDraws = 0;   // draws of those batches in the main pass
+  int batchRebuilds = 0;  // cells merged again this frame
+  long triangles = 0;     // triangles of the main pass
   int labels = 0, lines = 0, particles = 0;
 };
 
