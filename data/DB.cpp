@@ -601,7 +601,11 @@ WearCode::Table DB::GetHashByStrWear(const std::string& strW) const {
 std::shared_ptr<eng::Texture> DB::GetDefaultFace() {
   if (defFace) return defFace;
   defFace = eng::Resources::texture("Texture/ui/thm0");
-  if (!defFace) eng::Log::warning("DB: the default face \"Texture/ui/thm0\" is not registered");
+  // Lists ask once per row; say it once.
+  if (!defFace && !defFaceMissingLogged_) {
+    eng::Log::warning("DB: the default face \"Texture/ui/thm0\" is not registered");
+    defFaceMissingLogged_ = true;
+  }
   return defFace;
 }
 

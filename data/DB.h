@@ -206,4 +206,5 @@ class DB {
     std::string ranks, tricks, unlockWear, unlockJib, wear, displayName;
   } saved_;
   bool loading_ = true;
+  bool defFaceMissingLogged_ = false;
 };

@@ -100,7 +100,8 @@ TEST_F(WearTest, UnlockText) {
 
 TEST_F(WearTest, DefaultFace) {
   DB& db = DB::instance();
-  EXPECT_EQ(db.GetDefaultFace(), nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(db.GetDefaultFace(), nullptr);
+  EXPECT_EQ(countLogs("default face"), 1);
   auto tex = std::make_shared<eng::Texture>();
   tex->path = "Texture/ui/thm0";
   eng::Resources::registerTexture("Texture/ui/thm0", tex);
