@@ -179,6 +179,20 @@ class Circler : public eng::Behaviour {
   }
 };
 
+// Moves its object once, after it has stood still long enough to be merged into a static
+// batch: the picture must show it at the new place only.
+class MoveOnce : public eng::Behaviour {
+ public:
+  Vec3 to{0};
+  int atFrame = 36;
+  void update() override {
+    if (++frames_ == atFrame) transform().setPosition(to);
+  }
+
+ private:
+  int frames_ = 0;
+};
+
 eng::Widget* uiText(eng::Widget* parent, const std::string& name, const std::string& text, float size, Color c) {
   auto* t = parent->add(eng::WidgetKind::Text, name);
   t->anchor = eng::Anchor::Stretch;
@@ -207,6 +221,8 @@ void buildRenderTest() {
   auto* sel = meshObject("Selected", crate, {mat({0.9f, 0.3f, 0.5f, 1}), mat({0.9f, 0.9f, 0.9f, 1})}, Vec3(0.5f, 0, 10));
   sel->getComponent<eng::MeshRenderer>()->highlighted = true;
   figure("Skater", Vec3(0.4f, 0, 1.5f), 200, {0.9f, 0.2f, 0.25f, 1});
+  auto* mover = meshObject("Mover", boxMesh("test_mover", Vec3(1.2f)), {mat({1, 0, 1, 1})}, Vec3(-4.5f, 0, -5));
+  mover->addComponent<MoveOnce>()->to = Vec3(1.5f, 0, -5);
   auto* line = eng::GameObject::create("WarpLine");
   auto* lr = line->addComponent<eng::LineRenderer>();
   lr->points = {Vec3(-4, 0.1f, 0), Vec3(-2, 1.5f, 4), Vec3(2, 1.5f, 6)};

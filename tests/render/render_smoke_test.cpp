@@ -20,6 +20,11 @@
 #include <string>
 #include <thread>
 
+#include "engine/graphics.h"
+#include "engine/object.h"
+#include "engine/scenes.h"
+#include "engine/world.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
@@ -187,6 +192,31 @@ TEST_F(RenderSmoke, UiTextIsDrawnOnItsPanel) {
   for (int y = y0; y < y1; ++y)
     if (!near(pic_.at(x0 + 1, y), 0.1f, 0.15f, 0.35f, 10)) ++edge;
   EXPECT_EQ(edge, 0);
+}
+
+TEST_F(RenderSmoke, AnObjectMovedAfterMergingIsDrawnOnlyWhereItIsNow) {
+  // "Mover" (a magenta 1.2 m box) stands at (-4.5, 0, -5) until frame 36, long enough to be
+  // merged into a static batch, then moves to (1.5, 0, -5). The same camera as the scene's
+  // tells where both places are on the picture.
+  eng::App::setScreenSize(1280, 720);
+  eng::World world;
+  auto* cam = eng::GameObject::create("cam");
+  cam->transform().setPosition(eng::Vec3(0, 5, -11));
+  cam->transform().lookAt(eng::Vec3(0, 0.8f, 2));
+  auto* c = cam->addComponent<eng::Camera>();
+  auto magentaAround = [&](eng::Vec3 p) {
+    eng::Vec3 s = c->worldToScreen(p);
+    int cx = px(s.x), cy = px(s.y), n = 0;
+    for (int y = cy - 10; y <= cy + 10; ++y)
+      for (int x = cx - 10; x <= cx + 10; ++x) {
+        if (x < 0 || y < 0 || x >= pic_.w || y >= pic_.h) continue;
+        const unsigned char* q = pic_.at(x, y);
+        if (q[0] > 110 && q[2] > 110 && q[1] < 70) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(magentaAround(eng::Vec3(1.5f, 0.6f, -5)), 200) << "the box is missing at its new place";
+  EXPECT_EQ(magentaAround(eng::Vec3(-4.5f, 0.6f, -5)), 0) << "a stale copy stayed at the old place";
 }
 
 }  // namespace
