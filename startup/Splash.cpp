@@ -114,11 +114,17 @@ void buildSplashScene() {
   start->onClick = [splash] { splash->Load(); };
   addButton(canvas, "btnSetting", "SETTING", {0, 470}, {320, 90})->onClick = [splash] { splash->OpenSetting(); };
 
+  // The settings dim the whole title screen, so the buttons behind take no presses.
   Widget* panel = canvas->add(WidgetKind::Panel, "settingPanel");
-  panel->size = {900, 640};
-  panel->color = Style::kPanel;
+  panel->anchor = Anchor::Stretch;
+  panel->size = {0, 0};
+  panel->color = {0, 0, 0, 0.6f};
   panel->visible = false;
   splash->settingPanel = panel;
+  Widget* box = panel->add(WidgetKind::Panel, "settingBox");
+  box->size = {900, 640};
+  box->color = Style::kPanel;
+  panel = box;
   addButton(panel, "btnMusicOn", "MUSIC ON", {-200, -160}, {340, 110})->onClick = [splash] { splash->MusicOn(); };
   addButton(panel, "btnMusicOff", "MUSIC OFF", {200, -160}, {340, 110})->onClick = [splash] { splash->MusicOff(); };
   addButton(panel, "btnZhuxiao", "DELETE DATA", {0, 20}, {500, 110})->onClick = [splash] { splash->Zhuxiao(); };

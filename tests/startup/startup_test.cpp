@@ -228,6 +228,30 @@ TEST_F(SplashTest, StartLoadsTheParkAndDataRemovalGoesToTheHost) {
   EXPECT_EQ(eng::Scenes::current(), "SoloPark");
 }
 
+TEST_F(SplashTest, OpenSettingsCoverTheTitleButtons) {
+  build();
+  eng::Widget* start = eng::UI::find("btnStart");
+  ASSERT_NE(start, nullptr);
+  const eng::Vec2 c = start->worldTopLeft() + start->worldSize() * 0.5f;
+  auto click = [&] {
+    eng::Input::beginFrame();
+    eng::Input::setPointer(c, true);
+    world->frame(1.0f / 60);
+    eng::Input::beginFrame();
+    eng::Input::setPointer(c, false);
+    world->frame(1.0f / 60);
+  };
+  ASSERT_TRUE(eng::UI::press("btnSetting"));
+  EXPECT_NE(eng::UI::hitTest(c), start);
+  click();  // a click where START shows through lands on the settings
+  EXPECT_EQ(eng::Scenes::currentIndex(), 0);
+  EXPECT_FALSE(eng::Scenes::pending());
+  ASSERT_TRUE(eng::UI::press("btnSettingClose"));
+  click();
+  frames(0.02f);
+  EXPECT_EQ(eng::Scenes::current(), "SoloPark");
+}
+
 TEST_F(StartupTest, SmallStartUpBehaviours) {
   auto* go = eng::GameObject::create("Logo");
   go->addComponent<EntryPoint>();
