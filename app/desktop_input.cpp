@@ -106,8 +106,11 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
       }
       std::string name = keyName(e.key.keysym.sym, e.key.keysym.scancode);
       if (name.empty()) break;
-      if (down) kbHeld_.insert(name);
-      else kbHeld_.erase(name);
+      // While a text field has the focus, typed letters are text, not stick moves.
+      const bool typing = down && eng::UI::focusedInput() && (name.size() == 1 || name == "Space");
+      if (down && !typing) kbHeld_.insert(name);
+      else if (!down) kbHeld_.erase(name);
+      if (typing) break;
       if (name == "Escape") {
         bool padB = false;
         for (auto& [id, c] : pads_) padB |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) != 0;
