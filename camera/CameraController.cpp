@@ -144,6 +144,17 @@ void CameraController::Init(Skater* s) {
   if (!parkEditor) parkEditor = ParkEditor::instance();
   ensureSliders();
   ensureLocators();
+  // Start where the follow would settle, behind the rider, instead of swinging round
+  // from wherever the scene (or a park generated just before) left the camera.
+  if (skater && mode == SKATE) {
+    eng::Transform& cam = transform();
+    velocityAngle = headingOf(skater->transform().forward());
+    rotCam = velocityAngle;
+    const float r = eng::deg2rad(rotCam);
+    cam.setRotation(eng::fromEuler(addRotVertical, velocityAngle, 0));
+    cam.setPosition(skater->GetCenterOfBodyPosition() +
+                    Vec3{-std::sin(r) * distanceRatio, addHeight, -std::cos(r) * distanceRatio});
+  }
 }
 
 // ---------------------------------------------------------------- dispatch

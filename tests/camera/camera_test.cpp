@@ -116,6 +116,25 @@ TEST_F(CameraFixture, NothingRunsWithoutASkater) {
   EXPECT_EQ(cam().position(), Vec3(5, 5, 5));
 }
 
+TEST_F(CameraFixture, InitStartsBehindTheRider) {
+  // As a park generated at start leaves it: high and pitched down, facing elsewhere.
+  cam().setPosition({120, 3, -4});
+  cam().setEulerAngles({30, 0, 0});
+  skGo->transform().setPosition({120, 0, 0});
+  skGo->transform().setEulerAngles({0, 270, 0});
+  cc->Init(sk);
+  const Vec3 center = sk->GetCenterOfBodyPosition();
+  EXPECT_NEAR(glm::distance(cam().position(), center + Vec3{cc->distanceRatio, cc->addHeight, 0}), 0, 1e-4f);
+  EXPECT_NEAR(cam().eulerAngles().y, 270, 1e-2f);
+  EXPECT_NEAR(cam().eulerAngles().x, cc->addRotVertical, 1e-2f);
+  // The first steps of the follow stay close: no swing round.
+  st->state = SkaterState::IDLE;
+  const Vec3 start = cam().position();
+  for (int i = 0; i < 10; ++i) cc->SkateFollow(0.02f);
+  EXPECT_LT(glm::distance(cam().position(), start), 0.25f);
+  EXPECT_NEAR(cam().eulerAngles().y, 270, 0.5f);
+}
+
 TEST_F(CameraFixture, SkateFollowSettlesBehindTheRider) {
   cc->Init(sk);
   st->state = SkaterState::IDLE;
