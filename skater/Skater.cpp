@@ -269,7 +269,13 @@ bool Skater::groundProbe() {
     onAirRotation(100);
     return true;
   }
-  if (!isSurfaceTag(hit.tag())) return true;
+  if (!isSurfaceTag(hit.tag())) {
+    // Not a surface. In the air it counts as nothing found: along a flipped board's down
+    // axis the probe may meet a guard wall far off, and skipping the air update would stop
+    // the flip there and never see the landing.
+    if (in(State(), {St::OLLIE, St::AIR, St::RUNJUMP, St::COFFINJUMP})) onAirRotation(100);
+    return true;
+  }
   const int st = State();
   if (hit.distance > 1.2f || in(st, {St::OLLIE, St::AIR, St::RUNJUMP, St::COFFINJUMP})) {
     if (hit.distance > 1.5f && !in(st, {St::OLLIE, St::RUNJUMP, St::COFFIN, St::COFFINJUMP})) skst->ToState(St::AIR);

@@ -198,3 +198,26 @@ TEST_F(ReviewRidingTest, TopSpeedAndFullOllieHeightOnTheFlat) {
   std::printf("flat ground: top pushing speed %.2f m/s, after the crouch pump %.2f m/s; full ollie %.2f m\n", top,
               v0 * 1.2f, h);
 }
+
+// Mid-flip the board's down axis points sideways; the ground probe along it may meet an
+// untagged guard wall far off. The flip goes on and the jump still ends on the ground
+// (here in a fall: the board comes down upside down).
+TEST_F(ReviewRidingTest, FlipFacingAFarWallGoesOnAndEnds) {
+  box("wallguard", "Untagged", {0, 10, -60}, {200, 20, 2});
+  Skater* s = spawn({0, 0, 0});
+  settle(s);
+  s->setEnabled(false);
+  setVel(s, {0, 0, 0});
+  s->transform().setPosition({0, 4, 0});
+  s->transform().setRotation(eng::angleAxis(100, eng::kRight));  // down axis towards -z
+  s->DisHigh = 3;
+  s->skst->ToState(St::OLLIE, true);
+  s->spinType = Skater::FRONT;
+  s->spinForceFlip = 60;
+  s->axisAirRight = eng::kRight;
+  s->setEnabled(true);
+  const eng::Quat r0 = s->transform().rotation();
+  frames(6);
+  EXPECT_GT(eng::angleBetween(s->transform().rotation(), r0), 2) << "the flip stopped";
+  EXPECT_TRUE(until([&] { return st(s) == St::FALLOVER || st(s) == St::RANDING; }, 3)) << SkaterState::Name(s->skst->state);
+}
