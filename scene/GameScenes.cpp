@@ -4,6 +4,7 @@
 
 #include "camera/CameraController.h"
 #include "content/Sounds.h"
+#include "content/UiTextures.h"
 #include "content/jibContent.h"
 #include "engine/graphics.h"
 #include "engine/log.h"
@@ -99,6 +100,7 @@ void buildSoloParkScene() {
 void registerGameScenes() {
   Host::installDesktopHost();
   content::registerGameSounds();
+  content::registerUiTextures();
   skatertemplate::registerAll();
   jibcontent::registerAll();
   eng::Scenes::registerScene("Splash", 0, [] { buildSplashScene(); });
