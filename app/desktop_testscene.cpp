@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/desktop.h"
+#include "engine/files.h"
 #include "engine/graphics.h"
 #include "engine/object.h"
 #include "engine/scenes.h"
@@ -193,6 +194,22 @@ class MoveOnce : public eng::Behaviour {
   int frames_ = 0;
 };
 
+// Reads a strip of the screen back once (across the top edge of the text panel) and keeps
+// it as "capture.png" in the data folder, so the smoke test can check the read-back.
+class CaptureOnce : public eng::Behaviour {
+ public:
+  int atFrame = 40;
+  void update() override {
+    if (++frames_ != atFrame) return;
+    eng::Screen::requestCapture(80, 600, 200, 100, [](const eng::Image& rgb) {
+      eng::Screen::writePng(eng::Files::dataPath("capture.png"), rgb, 3);
+    });
+  }
+
+ private:
+  int frames_ = 0;
+};
+
 eng::Widget* uiText(eng::Widget* parent, const std::string& name, const std::string& text, float size, Color c) {
   auto* t = parent->add(eng::WidgetKind::Text, name);
   t->anchor = eng::Anchor::Stretch;
@@ -223,6 +240,7 @@ void buildRenderTest() {
   figure("Skater", Vec3(0.4f, 0, 1.5f), 200, {0.9f, 0.2f, 0.25f, 1});
   auto* mover = meshObject("Mover", boxMesh("test_mover", Vec3(1.2f)), {mat({1, 0, 1, 1})}, Vec3(-4.5f, 0, -5));
   mover->addComponent<MoveOnce>()->to = Vec3(1.5f, 0, -5);
+  eng::GameObject::create("Capture")->addComponent<CaptureOnce>();
   auto* line = eng::GameObject::create("WarpLine");
   auto* lr = line->addComponent<eng::LineRenderer>();
   lr->points = {Vec3(-4, 0.1f, 0), Vec3(-2, 1.5f, 4), Vec3(2, 1.5f, 6)};

@@ -194,6 +194,24 @@ TEST_F(RenderSmoke, UiTextIsDrawnOnItsPanel) {
   EXPECT_EQ(edge, 0);
 }
 
+TEST_F(RenderSmoke, ScreenCaptureReadsTheAskedRectangleTopRowFirst) {
+  // At frame 40 the scene asks for x 80, y 600, 200 x 100 pixels (origin bottom-left): a
+  // strip over the top edge of the text panel, whose top is at 720 - 67 = 653 from the bottom.
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load((dir_ / "data" / "capture.png").string().c_str(), &w, &h, &n, 3);
+  ASSERT_NE(data, nullptr) << "no capture was written; log:\n" << log();
+  std::vector<unsigned char> px(data, data + size_t(w) * size_t(h) * 3);
+  stbi_image_free(data);
+  ASSERT_EQ(w, 200);
+  ASSERT_EQ(h, 100);
+  auto at = [&](int x, int y) { return &px[(size_t(y) * size_t(w) + size_t(x)) * 3]; };
+  EXPECT_TRUE(near(at(5, 10), 0.55f, 0.72f, 0.9f, 12)) << "the top rows are sky above the panel";
+  EXPECT_TRUE(near(at(5, 90), 0.1f, 0.15f, 0.35f, 10)) << "the bottom rows are the panel";
+  // The same pixels as the screenshot: capture row r is screenshot row 720 - 700 + r.
+  const unsigned char* shot = pic_.at(85, 20 + 90);
+  EXPECT_TRUE(near(at(5, 90), shot[0] / 255.f, shot[1] / 255.f, shot[2] / 255.f, 3));
+}
+
 TEST_F(RenderSmoke, AnObjectMovedAfterMergingIsDrawnOnlyWhereItIsNow) {
   // "Mover" (a magenta 1.2 m box) stands at (-4.5, 0, -5) until frame 36, long enough to be
   // merged into a static batch, then moves to (1.5, 0, -5). The same camera as the scene's
