@@ -151,6 +151,33 @@ TEST_F(HudTest, LieDownAndBackButtonsSwapAndCallTheHost) {
   EXPECT_FALSE(hud->btnSkateBack->visible);
 }
 
+TEST_F(HudTest, RunButtonStepsOffAndBackGetsOnAgain) {
+  st->state = SkaterState::IDLE;
+  ASSERT_TRUE(eng::UI::press("btnRun"));
+  // The host hears of the control first, then the run's own call.
+  ASSERT_EQ(host->calls.size(), 2u);
+  EXPECT_EQ(host->calls[0], "ShowControl");
+  EXPECT_EQ(host->calls[1], "ShowAD");
+  EXPECT_TRUE(run->OnRun);
+  EXPECT_FALSE(hud->btnRun->visible || hud->btnCoffin->visible);
+  EXPECT_TRUE(hud->btnSkateBack->visible);
+  ASSERT_TRUE(eng::UI::press("btnSkateBack"));
+  EXPECT_FALSE(run->OnRun);  // the run ended (its own host call follows)
+  EXPECT_EQ(host->calls.back(), "ShowAD");
+  EXPECT_EQ(host->count("ShowControl"), 1);
+  EXPECT_TRUE(hud->btnRun->visible && hud->btnCoffin->visible);
+  EXPECT_FALSE(hud->btnSkateBack->visible);
+
+  // Neither lying nor running: back only puts the buttons back.
+  hud->setBtns(false);
+  st->state = SkaterState::PUSH;
+  const size_t calls = host->calls.size();
+  ASSERT_TRUE(eng::UI::press("btnSkateBack"));
+  EXPECT_EQ(st->state, SkaterState::PUSH);
+  EXPECT_EQ(host->calls.size(), calls);
+  EXPECT_TRUE(hud->btnRun->visible);
+}
+
 TEST_F(HudTest, ReturnButtonRespawnsInThePark) {
   skGo->transform().setPosition({300, 5, 300});
   ASSERT_TRUE(eng::UI::press("btnReturn"));
