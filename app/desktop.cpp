@@ -188,9 +188,33 @@ bool DesktopShell::pumpEvents() {
     }
     devices_.handle(e, view, ppp);
   }
+  followHudSticks();
   devices_.apply(VirtualSticks::visible());
   updateTextInput();
   return !quit_;
+}
+
+// The skate HUD lays out the stick areas ("rectUiJoyStick", "rectUiJoyStickOllie" under
+// "CanvasJoy") and has its own jump button; the shell works the sticks on those areas
+// and shows them while the HUD shows its stick panel.
+void DesktopShell::followHudSticks() {
+  eng::Widget* joy = eng::UI::find("CanvasJoy");
+  eng::Widget* move = eng::UI::find("rectUiJoyStick");
+  eng::Widget* trick = eng::UI::find("rectUiJoyStickOllie");
+  if (!joy || !move || !trick) return;
+  auto& L = devices_.pad().layout;
+  L.moveCenter = move->worldTopLeft() + move->worldSize() * 0.5f;
+  L.moveRadius = 0.5f * std::min(move->worldSize().x, move->worldSize().y);
+  L.trickCenter = trick->worldTopLeft() + trick->worldSize() * 0.5f;
+  L.trickRadius = 0.5f * std::min(trick->worldSize().x, trick->worldSize().y);
+  L.jumpRadius = 0;  // the HUD's jump button takes the press
+  if (!stickRuleSet_) {
+    VirtualSticks::setVisibleWhen([] {
+      eng::Widget* j = eng::UI::find("CanvasJoy");
+      return j && j->visibleInHierarchy();
+    });
+    stickRuleSet_ = true;
+  }
 }
 
 void DesktopShell::draw() {

@@ -47,6 +47,7 @@ class DesktopShell {
   void updateSize();
   void draw();
   void updateTextInput();
+  void followHudSticks();
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
@@ -63,6 +64,7 @@ class DesktopShell {
   bool drawn_ = false;
   bool f12_ = false;
   bool quit_ = false;
+  bool stickRuleSet_ = false;
 };
 
 }  // namespace app

@@ -138,6 +138,7 @@ void UIRenderer::drawSticks(const UiView& view, const SticksLook& s) {
   };
   stick(s.move);
   stick(s.trick);
+  if (s.jumpRadius <= 0) return;  // the HUD draws its own jump button
   eng::Vec2 j = view.toPixels(s.jumpCenter);
   float jr = s.jumpRadius * view.scale * (s.jumpHeld ? 0.94f : 1.f);
   d2_.disc(j.x, j.y, jr, s.jumpHeld ? eng::Color{1.f, 0.55f, 0.15f, 0.85f} : eng::Color{1.f, 0.6f, 0.2f, 0.6f});

@@ -42,7 +42,8 @@ Widget* addStick(Widget* parent, const char* name, Anchor a, eng::Vec2 pos) {
   s->anchor = a;
   s->position = pos;
   s->size = {300, 300};
-  s->color = Style::kStick;
+  // An invisible area: the desktop shell draws and works the stick on it.
+  s->color = {Style::kStick.r, Style::kStick.g, Style::kStick.b, 0};
   s->blocksPointer = false;
   return s;
 }
