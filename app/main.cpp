@@ -25,6 +25,7 @@ void usage() {
       "  --width W --height H  window size (desktop)\n"
       "  --fullscreen        start in fullscreen (desktop)\n"
       "  --screenshot F --frames N  write the N-th frame as PNG to F and exit (desktop)\n"
+      "  --bench-frames N    run N frames, print the median frame time and exit (desktop)\n"
       "  --scene NAME        first scene (desktop default: the start-up scene; headless: SoloPark)\n"
       "  --headless          run without window or sound\n"
       "  --seconds S         headless: game seconds to run (60 frames per second)\n"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   app::HeadlessOptions h;
   bool headless = false;
   std::string scene;
-  int width = 1280, height = 720, frames = 0;
+  int width = 1280, height = 720, frames = 0, benchFrames = 0;
   bool fullscreen = false;
   std::string screenshot;
   for (int i = 1; i < argc; ++i) {
@@ -70,13 +71,15 @@ int main(int argc, char** argv) {
       headless = true;
     } else if (a == "--fullscreen") {
       fullscreen = true;
-    } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames") {
+    } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames" ||
+               a == "--bench-frames") {
       if (!needValue(i, argc, a.c_str()) || !number(num)) return 2;
       if (a == "--seconds") h.seconds = num;
       if (a == "--seed") h.seed = uint64_t(num);
       if (a == "--width") width = int(num);
       if (a == "--height") height = int(num);
       if (a == "--frames") frames = int(num);
+      if (a == "--bench-frames") benchFrames = int(num);
     } else if (a == "--data-dir" || a == "--script" || a == "--trace" || a == "--summary" || a == "--scene" ||
                a == "--now" || a == "--screenshot") {
       if (!needValue(i, argc, a.c_str())) return 2;
@@ -113,12 +116,13 @@ int main(int argc, char** argv) {
   d.fullscreen = fullscreen;
   d.screenshotPath = screenshot;
   d.screenshotFrame = frames;
+  d.benchFrames = benchFrames;
   d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs); };
   int rc = app::runDesktop(d);
   app::saveGameState();
   return rc;
 #else
-  (void)width; (void)height; (void)frames; (void)fullscreen;
+  (void)width; (void)height; (void)frames; (void)fullscreen; (void)benchFrames;
   std::cerr << "jibpark was built without the desktop front end; use --headless\n";
   return 2;
 #endif
