@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -13,6 +14,7 @@
 #include "fx/BlinkCursor.h"
 #include "fx/ButtonUD.h"
 #include "fx/FpsView.h"
+#include "fx/LoadAnim.h"
 
 namespace {
 
@@ -127,6 +129,34 @@ TEST_F(FxTest, WatchdogMeasuresAfterTheSettlingTime) {
   EXPECT_GE(w->countNum, 20);
   EXPECT_FALSE(light->shadows);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "FPS-AVERAGE: 8"), lines.end());
+}
+
+TEST_F(FxTest, LoadAnimCopiesTheExampleClipsOnce) {
+  auto clip = [](const char* name) {
+    auto c = std::make_shared<eng::Clip>();
+    c->name = name;
+    return c;
+  };
+  auto* example = eng::GameObject::create("example");
+  auto* body = eng::GameObject::create("body", &example->transform());
+  auto* from = body->addComponent<eng::AnimationPlayer>();  // the player may sit below
+  from->addClip(clip("Push"));
+  from->addClip(clip("Air"));
+  auto* go = eng::GameObject::create("copy");
+  auto* to = go->addComponent<eng::AnimationPlayer>();
+  to->addClip(clip("IdleHigh"));
+  auto* la = go->addComponent<LoadAnim>();
+  la->exampleObj = example;
+  world->frame(0.02f);
+  EXPECT_EQ(la->m_States, std::vector<std::string>{"IdleHigh"});  // only mirrors the list
+  la->isGenerate = true;
+  world->frame(0.02f);
+  EXPECT_FALSE(la->isGenerate);
+  EXPECT_TRUE(to->hasClip("Push") && to->hasClip("Air") && to->hasClip("IdleHigh"));
+  EXPECT_EQ(la->m_States.size(), 3u);
+  from->addClip(clip("Crouch"));
+  world->frame(0.02f);
+  EXPECT_FALSE(to->hasClip("Crouch"));  // copied once, when asked
 }
 
 TEST_F(FxTest, PressAndReleaseReportTheDrag) {
