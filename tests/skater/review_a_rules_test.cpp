@@ -174,3 +174,40 @@ TEST_F(ReviewRulesTest, AlmostVerticalFlightGoesStraightUp) {
     s->gameObject()->setActive(false);
   }
 }
+
+// The idle posture follows the speed once the last cross-fade has settled: on a wall
+// always the low one; on a slope (or just above the ground) middle below 5 and low from
+// 5; on the flat high below 5 and middle from 5; from 12 on it stays.
+TEST_F(ReviewRulesTest, IdlePostureBySpeedSlopeAndWall) {
+  struct Case { const char* from; Vec3 euler; float dis; float speed; const char* to; };
+  const Case cases[] = {
+      {"IdleHigh", {0, 0, 90}, 0, 3, "IdleLow"},      // riding a wall
+      {"IdleLow", {0, 0, 90}, 0, 3, "IdleLow"},
+      {"IdleHigh", {12, 0, 0}, 0, 3, "IdleMiddle"},   // on a slope
+      {"IdleLow", {12, 0, 0}, 0, 3, "IdleMiddle"},
+      {"IdleMiddle", {12, 0, 0}, 0, 3, "IdleMiddle"},
+      {"IdleMiddle", {0, 0, 0}, 0.5f, 7, "IdleLow"},  // just above the ground
+      {"IdleLow", {12, 0, 0}, 0, 7, "IdleLow"},
+      {"IdleLow", {0, 0, 0}, 0, 3, "IdleHigh"},       // flat
+      {"IdleMiddle", {0, 0, 0}, 0, 3, "IdleHigh"},
+      {"IdleHigh", {0, 0, 0}, 0, 7, "IdleMiddle"},
+      {"IdleLow", {0, 0, 0}, 0, 7, "IdleMiddle"},
+      {"IdleHigh", {0, 0, 0}, 0, 13, "IdleHigh"},     // fast: stays
+      {"IdleHigh", {12, 0, 0}, 0, 13, "IdleHigh"},
+  };
+  Skater* s = spawn({0, 0, 0});
+  settle(s);
+  s->setEnabled(false);  // no riding step: the posture update alone
+  for (const Case& c : cases) {
+    s->skst->ToState(St::IDLE, true);
+    s->skst->nextCurrentClip = c.from;
+    s->skst->timeFade = -0.2f;
+    s->transform().setRotation(eng::fromEuler(c.euler));
+    s->DisHigh = c.dis;
+    setVel(s, {0, 0, c.speed});
+    s->skst->update();
+    EXPECT_EQ(s->skst->nextCurrentClip, c.to)
+        << c.from << " pitch " << c.euler.x << " roll " << c.euler.z << " dis " << c.dis << " speed " << c.speed;
+    s->skst->ToState(St::POSE, true);
+  }
+}
