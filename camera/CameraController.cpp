@@ -486,11 +486,14 @@ void CameraController::DesignUpdate() {
   }
 
   if (flgAutoZoom) {
+    // Steps of 7 towards the target distance; the zoom ends on the frame the measured
+    // distance is within 5 of it, without a further step, so it stops inside that band
+    // (a placement's zoom to 40 ends between 15 and 65 units from the object).
     const float d = glm::distance(cam.position(), BasePoint());
     disCamFront = d;
-    if (d > disAutoZoom) cam.translate(cam.forward() * 7.0f, eng::Space::World);
-    else cam.translate(cam.forward() * -7.0f, eng::Space::World);
     if (std::fabs(d - disAutoZoom) < 5) flgAutoZoom = false;
+    else if (d > disAutoZoom) cam.translate(cam.forward() * 7.0f, eng::Space::World);
+    else cam.translate(cam.forward() * -7.0f, eng::Space::World);
     cursorScaling(d, false);
   }
 }
