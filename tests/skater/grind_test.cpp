@@ -18,7 +18,8 @@ TEST_F(GrindTest, EntryAngleToTheLine) {
   // A flat bar lying on the ground along z; the skater rolls into it at an angle.
   struct Case { float angle; bool grinds; };
   for (Case c : {Case{20, true}, Case{45, false}}) {
-    SetUp();  // a fresh world per case
+    TearDown();  // a fresh world per case (the first replaces the framework's)
+    SetUp();
     rail({0, 0, 6}, 8, SkaterGrind::RAIL, 0, false);
     Vec3 start = Vec3(0, 0, 6) - heading(c.angle) * 2.5f;
     Skater* s = spawn(start, c.angle);
@@ -35,9 +36,7 @@ TEST_F(GrindTest, EntryAngleToTheLine) {
       EXPECT_GT(speed(s), 4.5f);
       EXPECT_EQ(s->grind->currentTrick->ID, 129);  // riding forwards along the bar
     }
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(GrindTest, SpeedChangeOnceWithinThreeSecondsAndBoostRails) {
