@@ -10,6 +10,7 @@
 #include "engine/files.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/scenes.h"
 #include "engine/ui.h"
@@ -17,6 +18,7 @@
 #include "scene/GameScenes.h"
 #include "scene/ProgressManager.h"
 #include "skater/Skater.h"
+#include "skater/SkaterState.h"
 #include "sound/GameSound.h"
 #include "startup/HostBridge.h"
 #include "ui/UIController.h"
@@ -143,6 +145,52 @@ TEST_F(BootstrapTest, TheHudDrivesThePlayerInThePark) {
   eng::Input::setAxis("Vertical", 0);
   frames(1);
   EXPECT_EQ(s->VecPush, eng::Vec2(0));
+}
+
+TEST_F(BootstrapTest, TheCameraStaysBehindTheRiderThroughAPushAndAJump) {
+  buildPark();
+  frames(2);
+  Skater* s = DB::instance().Skaters.at(0);
+  eng::Transform& cam = CameraController::instance()->transform();
+  bool jumped = false, landed = false;
+  int checked = 0;
+  auto check = [&] {
+    const eng::Vec3 c = s->GetCenterOfBodyPosition();
+    const eng::Vec3 toRider = c - cam.position();
+    const float flat = glm::length(eng::Vec3{toRider.x, 0, toRider.z});
+    EXPECT_GT(flat, 2.4f);
+    EXPECT_LT(flat, 3.7f);
+    EXPECT_GT(-toRider.y, 0.5f);  // above the rider's body
+    EXPECT_LT(-toRider.y, 2.6f);
+    EXPECT_GT(glm::dot(cam.forward(), glm::normalize(toRider)), 0.9f);  // the rider near the middle
+    const eng::Vec3 v = s->Rigi->velocity();
+    const eng::Vec3 h{v.x, 0, v.z};
+    if (glm::length(h) > 2) EXPECT_GT(glm::dot(glm::normalize(h), toRider / glm::length(toRider)), 0.6f);  // behind
+    const auto st = s->skst->state;
+    jumped |= st == SkaterState::OLLIE;
+    landed |= jumped && st == SkaterState::RANDING;
+    ++checked;
+  };
+  eng::Input::setAxis("Vertical", 1);
+  for (int i = 0; i < 150; ++i) {
+    frames(1);
+    if (i > 30) check();
+  }
+  eng::Input::setAxis("Vertical", 0);
+  eng::Input::beginFrame();
+  eng::Input::setButton("Jump", true);
+  world->frame(1.0f / 60);
+  frames(18);
+  eng::Input::beginFrame();
+  eng::Input::setButton("Jump", false);
+  world->frame(1.0f / 60);
+  for (int i = 0; i < 150; ++i) {
+    frames(1);
+    check();
+  }
+  EXPECT_TRUE(jumped);
+  EXPECT_TRUE(landed);
+  EXPECT_GT(checked, 250);
 }
 
 TEST_F(BootstrapTest, StartButtonOfTheTitleLeadsIntoThePark) {
