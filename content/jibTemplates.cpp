@@ -215,7 +215,7 @@ void block2(GameObject& root) {
 
 // Ledges 20-24: a tall narrow box (its foot sinks into the slope it stands on), two
 // grind edges "col" and "col (1)".
-constexpr float kLedgeTop = 1.8f;
+constexpr float kLedgeTop = 2.0f;
 void ledge(GameObject& root, int id, float len) {
   float z0 = -len / 2 + 0.6f, z1 = len / 2 + 0.6f;
   single(
@@ -295,9 +295,11 @@ void rail(GameObject& root, int id, float len, float height, int kind, int matBa
   touchCol(root, Vec3{0, height / 2, 0}, Vec3{1.2f, std::max(1.0f, height + 0.4f), len});
 }
 
-// 36: a rail that hangs below its pivot, set over a slope from above (see docs).
+// 36: a rail that hangs below its pivot, set over a slope from above. Its pivot sits a
+// fixed 6 m out and H - 0.3 up while the rail scales with H: -0.65 keeps the bar above a
+// 20.5 degree slope for every block height (see docs).
 void slopeRail36(GameObject& root) {
-  const float y = -0.95f, z0 = 1.6f, z1 = 5.6f;
+  const float y = -0.65f, z0 = 1.6f, z1 = 5.6f;
   single(
       root, "Mesh/jib/rail_36",
       [&](MeshBuilder& mb) {

@@ -155,36 +155,54 @@ TEST_F(ParkTest, DragUndoSaveSurvivesARestart) {
   EXPECT_EQ(back->position(), (start + Vec3{4, 0, 0}));
 }
 
-// Rails the generator sets on slopes and block tops stand just above the surface below
-// them: neither buried nor floating.
-TEST_F(ParkTest, GeneratedRailsSitJustAboveWhatTheyStandOn) {
-  int checked = 0;
-  for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+// Rails and ledges the generator sets on slopes and block tops stand above the surface
+// below their middle, neither buried nor far above it. Each kind has its own band: the
+// ledges and the slope rail 36 keep a constant offset from their pivot, so their height
+// over the slope changes with the block height. Known misfits are left out: a level 36
+// sits in its quarter pipe, and a pitched ledge on a bank with deck (8, whose slope does not
+// follow the ledge's pitch in later sections) may dip into it.
+TEST_F(ParkTest, GeneratedRailsAndLedgesSitAboveWhatTheyStandOn) {
+  struct Band {
+    int kind;
+    bool pitched;
+    float lo, hi;
+  };
+  const Band bands[] = {{20, true, 0.3f, 1.3f},  {21, true, 0.2f, 2.0f},  {21, false, 0.2f, 5.0f},
+                        {25, true, -0.15f, 0.9f}, {26, true, -0.15f, 0.9f}, {27, true, -0.15f, 0.9f},
+                        {28, false, 0.2f, 0.9f},  {36, true, 0.0f, 1.6f}};
+  std::map<std::pair<int, bool>, int> seen;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
     restart();
     eng::Random::seed(seed);
     ed->generator->Generate(false);
     step(2);
-    for (int k : {25, 26, 27, 28, 36}) {
-      for (GameObject* o : active(k)) {
-        float pitch = eng::wrap180(o->transform().eulerAngles().x);
-        if (k == 36 && pitch == 0) continue;  // a level 36 sinks into its ramp (see docs)
-        eng::Transform* c = o->transform().find("col");
-        ASSERT_TRUE(c);
-        Vec3 p = c->position();
-        float surf = -99;
-        for (auto& h : eng::Physics::get().raycastAll(p + Vec3{0, 20, 0}, {0, -1, 0}, 40)) {
-          if (h.collider->isTrigger()) continue;
-          bool own = false;
-          for (eng::Transform* t = h.transform(); t; t = t->parent()) own |= t->gameObject() == o;
-          if (own) continue;
-          surf = h.point.y;
-          break;
+    for (const Band& b : bands) {
+      for (GameObject* o : active(b.kind)) {
+        bool pitched = std::fabs(eng::wrap180(o->transform().eulerAngles().x)) > 0.5f;
+        if (pitched != b.pitched) continue;
+        for (const char* name : {"col", "col (1)"}) {
+          eng::Transform* c = o->transform().find(name);
+          if (!c) continue;
+          Vec3 p = c->position();
+          float surf = -99;
+          int under = -1;
+          for (auto& h : eng::Physics::get().raycastAll(p + Vec3{0, 20, 0}, {0, -1, 0}, 40)) {
+            if (h.collider->isTrigger()) continue;
+            bool own = false;
+            for (eng::Transform* t = h.transform(); t; t = t->parent()) own |= t->gameObject() == o;
+            if (own) continue;
+            surf = h.point.y;
+            under = JibList::PrefabIdOf(h.gameObject()->name);
+            break;
+          }
+          if (b.kind == 21 && pitched && under != 5) continue;  // only banks are checked
+          EXPECT_GT(p.y - surf, b.lo) << "seed " << seed << " " << o->name << " " << name;
+          EXPECT_LT(p.y - surf, b.hi) << "seed " << seed << " " << o->name << " " << name;
+          ++seen[{b.kind, b.pitched}];
         }
-        EXPECT_GT(p.y - surf, -0.15f) << "seed " << seed << " kind " << k << " pitch " << pitch;
-        EXPECT_LT(p.y - surf, 0.9f) << "seed " << seed << " kind " << k << " pitch " << pitch;
-        ++checked;
       }
     }
   }
-  EXPECT_GT(checked, 20);
+  for (const Band& b : bands)
+    if (b.kind != 27) EXPECT_GT((seen[{b.kind, b.pitched}]), 0) << b.kind << (b.pitched ? " pitched" : " level");
 }
