@@ -7,7 +7,7 @@
 
 using eng::Vec3;
 
-float ParkGenerator::rand() { return eng::Random::value(); }
+float ParkGenerator::rand() { return drawSource ? drawSource() : eng::Random::value(); }
 
 eng::Transform* ParkGenerator::place(int idp) {
   if (!editor) return nullptr;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -41,6 +42,9 @@ class ParkGenerator : public eng::Component {
 
   // The d and e drawn by the last section (after the rules of step 2).
   int lastD = 0, lastE = 0;
+  // Where the uniform draws come from; empty means the game's random generator. Tests
+  // script the draws with it.
+  std::function<float()> drawSource;
 
   void Generate(bool isMatRandom);
   std::array<float, 5> Shuffle(std::array<float, 5> a);

@@ -206,3 +206,192 @@ TEST_F(ParkTest, GeneratedRailsAndLedgesSitAboveWhatTheyStandOn) {
   for (const Band& b : bands)
     if (b.kind != 27) EXPECT_GT((seen[{b.kind, b.pitched}]), 0) << b.kind << (b.pitched ? " pitched" : " level");
 }
+
+namespace {
+
+// Feeds the generator a fixed list of draws; a draw past the end fails the test.
+struct Draws {
+  std::vector<float> v;
+  size_t used = 0;
+  std::function<float()> source() {
+    return [this] {
+      EXPECT_LT(used, v.size()) << "the generator drew more than was scripted";
+      return used < v.size() ? v[used++] : 0.0f;
+    };
+  }
+};
+
+// A draw that floors to `n` after multiplying by `mul` (5.999, 8.999, 2.999 ...).
+float drawFor(int n, float mul) { return (n + 0.5f) / mul; }
+
+// Sets the generator up as a section's steps 3 to 7 would: a 12 x 12 block of height H
+// at the origin, tables multiplied by H.
+void sectionOf(ParkGenerator* g, float H) {
+  g->baseScaY = H;
+  for (auto& v : g->sideScaZengo) v *= H;
+  for (auto& v : g->posAddJibCenter) v *= H;
+  g->basePosX = g->basePosZ = 6;
+  g->centerOfSection = Vec3{0};
+}
+
+}  // namespace
+
+// One object on a face: which side index the draws give, with its template, width and
+// depth. Only faces of one or two objects redraw a wall bank, only faces of one redraw
+// a quarter pipe or stairs.
+TEST_F(ParkTest, SideDrawsPickTheSideIndex) {
+  struct Case {
+    int div;
+    std::vector<float> draws;
+    int n;  // side index of the first object
+    int idp;
+    float widthFactor;  // scale x over w
+  };
+  const float b5 = drawFor(5, 8.999f), b4 = drawFor(4, 8.999f), b7 = drawFor(7, 8.999f), b3 = drawFor(3, 8.999f);
+  const Case cases[] = {
+      {1, {b5, drawFor(0, 2.999f)}, 1, 5, 1.0f},  {1, {b5, drawFor(1, 2.999f)}, 2, 5, 1.0f},
+      {1, {b5, drawFor(2, 2.999f)}, 6, 17, 0.5f}, {1, {b4, drawFor(1, 2.999f)}, 2, 5, 1.0f},
+      {1, {b7, drawFor(2, 2.999f)}, 6, 17, 0.5f}, {1, {b3}, 3, 8, 1.0f},
+      {2, {b5, drawFor(0, 2.999f), b4}, 1, 5, 1.0f}, {3, {b5, b3, b3}, 5, 10, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "div " << c.div << " n " << c.n);
+    restart();
+    ParkGenerator* g = ed->generator;
+    Draws d{c.draws};
+    g->drawSource = d.source();
+    sectionOf(g, 1);
+    g->generateSideJibs(c.div, 180);
+    EXPECT_EQ(d.used, c.draws.size());
+    ASSERT_FALSE(g->allSideN.empty());
+    EXPECT_EQ(g->allSideN[0], c.n);
+    EXPECT_EQ(g->hasiSideN[0], c.n);
+    GameObject* first = nullptr;
+    for (GameObject* o : active(c.idp))
+      if (!first || JibList::DeployIdOf(o->name) < JibList::DeployIdOf(first->name)) first = o;
+    ASSERT_TRUE(first);
+    float w = (2 * 6.0f / c.div) * 0.25f;
+    EXPECT_FLOAT_EQ(first->transform().localScale().x, w * c.widthFactor);
+    EXPECT_FLOAT_EQ(first->transform().localScale().z, g->sideScaZengo[c.n]);
+    g->drawSource = nullptr;
+  }
+}
+
+// The bank with deck (side index 3) stands out 2.5 H with depth H in the first section and
+// 3.75 H with depth 1.5 H after the reset.
+TEST_F(ParkTest, BankDeckSidesStandFartherOutAfterTheFirstSection) {
+  ParkGenerator* g = ed->generator;
+  Draws d{{drawFor(3, 8.999f), drawFor(3, 8.999f)}};
+  g->drawSource = d.source();
+  const float H = 2;
+  sectionOf(g, H);
+  g->generateSideJibs(1, 180);
+  g->resetValue();
+  sectionOf(g, H);
+  g->generateSideJibs(1, 0);
+  auto decks = active(8);
+  ASSERT_EQ(decks.size(), 2u);
+  for (GameObject* o : decks) {
+    Vec3 p = o->transform().position();
+    if (p.z > 0) {  // first section, +z face
+      EXPECT_FLOAT_EQ(p.z, 6 + 2.5f * H);
+      EXPECT_FLOAT_EQ(o->transform().localScale().z, 1 * H);
+    } else {
+      EXPECT_FLOAT_EQ(p.z, -(6 + 3.75f * H));
+      EXPECT_FLOAT_EQ(o->transform().localScale().z, 1.5f * H);
+    }
+  }
+  g->drawSource = nullptr;
+}
+
+// The two free-standing sections: an equal second draw is drawn once more, and a second
+// equal draw places the same template twice.
+TEST_F(ParkTest, FixedObjectsRetryAnEqualDrawOnce) {
+  struct Case {
+    std::vector<int> draws;
+    int first, second;
+  };
+  const Case cases[] = {{{3, 3, 5}, 505, 507}, {{3, 3, 3}, 505, 505}, {{2, 4}, 504, 506}};
+  for (const Case& c : cases) {
+    restart();
+    ParkGenerator* g = ed->generator;
+    Draws d;
+    for (int v : c.draws) d.v.push_back(drawFor(v, 8.999f));
+    g->drawSource = d.source();
+    g->generateNnJibs();
+    EXPECT_EQ(d.used, c.draws.size());
+    GameObject* at1 = nullptr;
+    GameObject* at2 = nullptr;
+    for (GameObject* o : eng::GameObject::findGameObjectsWithTag("Jib")) {
+      Vec3 p = o->transform().position();
+      if (p == Vec3{55, 0, -55}) at1 = o;
+      if (p == Vec3{-55, 0, 55}) at2 = o;
+    }
+    ASSERT_TRUE(at1 && at2);
+    EXPECT_EQ(JibList::PrefabIdOf(at1->name), c.first);
+    EXPECT_EQ(JibList::PrefabIdOf(at2->name), c.second);
+    EXPECT_NEAR(eng::wrap180(at1->transform().eulerAngles().y), -135, 1e-3f);
+    EXPECT_EQ(active(40).size(), 1u);
+    EXPECT_EQ(active(511).size(), 1u);
+    EXPECT_EQ(ed->SelectTransform, nullptr);
+    g->drawSource = nullptr;
+  }
+}
+
+// The five blocks lie in a plus: each centre H x 5 + 22 plus the first block's own term
+// out from the origin, in the order +x, +z, -x, -z.
+TEST_F(ParkTest, BlocksFormAPlusByTheirHeights) {
+  eng::Random::seed(77);
+  ParkGenerator* g = ed->generator;
+  g->Generate(false);
+  const auto& hs = g->scaYselection;  // the shuffled heights, one per section
+  float f0 = hs[0] * 5 + 22;
+  std::vector<Vec3> want{Vec3{0}, {hs[1] * 5 + 22 + f0, 0, 0}, {0, 0, hs[2] * 5 + 22 + f0},
+                         {-f0 - (hs[3] * 5 + 22), 0, 0}, {0, 0, -f0 - (hs[4] * 5 + 22)}};
+  auto blocks = active(2);
+  ASSERT_EQ(blocks.size(), 5u);
+  std::sort(blocks.begin(), blocks.end(), [](GameObject* a, GameObject* b) {
+    return JibList::DeployIdOf(a->name) < JibList::DeployIdOf(b->name);
+  });
+  for (int k = 0; k < 5; ++k) {
+    EXPECT_LT(glm::length(blocks[k]->transform().position() - want[k]), 1e-4f) << k;
+    EXPECT_FLOAT_EQ(blocks[k]->transform().localScale().y, hs[k]);
+  }
+  std::multiset<float> sorted(hs.begin(), hs.end());
+  EXPECT_EQ(sorted, (std::multiset<float>{1, 1.5f, 2, 2.5f, 3}));
+}
+
+// The place at the joint of two objects on a face: half a cell back towards the previous
+// object and 0.1 inside, none after long stairs (their bank neighbour takes index 8) and
+// none for a bank of index 0 or for stairs.
+TEST_F(ParkTest, JointPlacesBetweenSideObjects) {
+  struct Case {
+    int b0, b1;
+    bool joint;
+    int baseN;
+  };
+  const Case cases[] = {{1, 2, true, 2}, {8, 1, false, 0}, {3, 0, false, 0}, {2, 7, false, 0}, {4, 3, true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.b0 << " then " << c.b1);
+    restart();
+    ParkGenerator* g = ed->generator;
+    Draws d{{drawFor(c.b0, 8.999f), drawFor(c.b1, 8.999f)}};
+    g->drawSource = d.source();
+    sectionOf(g, 1);
+    g->generateSideJibs(2, 180);  // two objects, w = 1.5: no top places of their own
+    EXPECT_EQ(g->hasiSideN[0], c.b0);
+    EXPECT_EQ(g->hasiSideN[1], c.b1);  // the stored index is the one drawn
+    ASSERT_EQ(g->allInfoUwa.size(), c.joint ? 1u : 0u);
+    if (c.joint) {
+      const InfoUwamonoPosition& pl = g->allInfoUwa[0];
+      float w = 1.5f, B = g->posAddJibCenter[c.b1];
+      // On the +z face the first object stands at x -3, the second at +3; the joint is
+      // between them, 0.1 on the second one's side.
+      EXPECT_NEAR(pl.pos.x, 3 + 0.1f - 2 * w, 1e-5f);
+      EXPECT_NEAR(pl.pos.z, 6 + B, 1e-5f);
+      EXPECT_EQ(pl.baseN, c.baseN);
+      EXPECT_EQ(pl.rot, 180);
+    }
+    g->drawSource = nullptr;
+  }
+}
