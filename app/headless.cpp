@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "engine/clock.h"
@@ -139,7 +140,35 @@ bool applyEvent(const ScriptEvent& e) {
   return true;
 }
 
-void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, std::optional<int64_t> nowMs) {
+namespace {
+// Plays a script in a desktop run. The devices write the sticks every frame, so the
+// script's sticks and jump are written again at the start of each frame while set.
+class ScriptSystem : public eng::WorldSystem {
+ public:
+  explicit ScriptSystem(std::vector<ScriptEvent> ev) : events_(std::move(ev)) {}
+  void beginFrame() override {
+    double t = eng::Time::time();
+    while (next_ < events_.size() && events_[next_].time <= t + 1e-9) {
+      const ScriptEvent& e = events_[next_++];
+      if (e.command == "stick" || e.command == "trick") held_[e.command] = e;
+      if (e.command == "jump") jump_ = e.args[0] == "down";
+      if (!applyEvent(e)) eng::App::quit();
+    }
+    for (auto& [name, e] : held_) applyEvent(e);
+    if (jump_) eng::Input::setButton("Jump", true);
+  }
+
+ private:
+  std::vector<ScriptEvent> events_;
+  size_t next_ = 0;
+  std::map<std::string, ScriptEvent> held_;
+  bool jump_ = false;
+};
+}  // namespace
+
+void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, std::optional<int64_t> nowMs,
+                      std::vector<ScriptEvent> script) {
+  if (!script.empty()) eng::World::current().addSystem(std::make_unique<ScriptSystem>(std::move(script)));
   eng::Random::seed(seed ? *seed : uint64_t(eng::Clock::realNowMs()));
   if (nowMs) eng::Clock::useGameTime(*nowMs);
   eng::Prefs::open();

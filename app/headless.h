@@ -49,7 +49,9 @@ struct HeadlessOptions {
 
 // Desktop start: seeds, sets the clock, registers the scenes and loads the first
 // one (the start-up scene unless `scene` names another). Called once the window exists.
-void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, std::optional<int64_t> nowMs);
+// A parsed input script plays along by game time (a desktop run with --script).
+void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, std::optional<int64_t> nowMs,
+                      std::vector<ScriptEvent> script = {});
 
 // Runs the game headless; returns the process exit code.
 int runHeadless(const HeadlessOptions& opt);

@@ -29,7 +29,7 @@ void usage() {
       "  --scene NAME        first scene (desktop default: the start-up scene; headless: SoloPark)\n"
       "  --headless          run without window or sound\n"
       "  --seconds S         headless: game seconds to run (60 frames per second)\n"
-      "  --script F          headless: input script\n"
+      "  --script F          input script (headless, or played along on the desktop)\n"
       "  --trace F           headless: CSV trace of the player's skater, one row per physics step\n"
       "  --summary F         headless: also write the JSON summary to F\n";
 }
@@ -117,7 +117,18 @@ int main(int argc, char** argv) {
   d.screenshotPath = screenshot;
   d.screenshotFrame = frames;
   d.benchFrames = benchFrames;
-  d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs); };
+  std::vector<app::ScriptEvent> script;
+  if (!h.scriptPath.empty()) {
+    auto text = eng::Files::readText(h.scriptPath);
+    std::string err;
+    auto parsed = text ? app::parseScript(*text, err) : std::nullopt;
+    if (!parsed) {
+      std::cerr << (text ? err : "cannot read script " + h.scriptPath) << "\n";
+      return 2;
+    }
+    script = std::move(*parsed);
+  }
+  d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs, std::move(script)); };
   int rc = app::runDesktop(d);
   app::saveGameState();
   return rc;
