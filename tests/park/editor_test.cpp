@@ -241,7 +241,8 @@ TEST_F(DesignTest, PointerSelectsDragsUpAndRecordsTheMove) {
 }
 
 // Taps and pans with the scene camera's controller: a tap on another object only ends the
-// selection; a pan of 3 or more does not select the object under the pointer.
+// selection; a pan of 3 or more does not select the object under the pointer; a pan with
+// an object selected keeps it.
 TEST_F(DesignTest, TapsAndPansDecideTheSelection) {
   GameObject* camGo = GameObject::create("Main Camera");
   camGo->tag = "MainCamera";
@@ -283,6 +284,18 @@ TEST_F(DesignTest, TapsAndPansDecideTheSelection) {
   EXPECT_GT(glm::length(moved - Vec3{0, 8, -18}), 3.0f);
   frame(at({-4, 0.35f, -1}), true);
   frame(at({-4, 0.35f, -1}), false);
+  EXPECT_EQ(ed->SelectTransform, nullptr);
+  // With an object selected, a pan over the ground keeps the selection; a tap ends it.
+  frame(at({-4, 0.35f, -1}), true);
+  frame(at({-4, 0.35f, -1}), false);
+  ASSERT_EQ(ed->SelectTransform, &a->transform());
+  eng::Vec2 g0 = at({-12, 0, 6});
+  frame(g0, true);
+  for (int k = 1; k <= 6; ++k) frame({g0.x + 30.0f * k, g0.y + 10.0f * k}, true);
+  frame({g0.x + 180.0f, g0.y + 60.0f}, false);
+  EXPECT_EQ(ed->SelectTransform, &a->transform());
+  frame(g0, true);
+  frame(g0, false);
   EXPECT_EQ(ed->SelectTransform, nullptr);
   eng::Input::reset();
 }

@@ -395,3 +395,32 @@ TEST_F(ParkTest, JointPlacesBetweenSideObjects) {
     g->drawSource = nullptr;
   }
 }
+
+// A top place on a side object needs a wide enough cell: w 6 for most and 8 for the gap
+// kicker (6), which is drawn half as wide. A lone object drawn as a quarter pipe or stairs
+// is redrawn as a bank or a gap kicker.
+TEST_F(ParkTest, TopPlacesNeedWideCells) {
+  struct Case {
+    float halfFace;  // L; with one object w = L / 2
+    int b, k;        // side draw, and the redraw (-1 none)
+    int n;
+    bool place;
+  };
+  const Case cases[] = {{16, 5, 2, 6, true}, {15, 5, 2, 6, false}, {15, 3, -1, 3, true},
+                        {11, 3, -1, 3, false}, {6, 7, 0, 1, false}, {16, 7, 2, 6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "L " << c.halfFace << " n " << c.n);
+    restart();
+    ParkGenerator* g = ed->generator;
+    Draws d{{drawFor(c.b, 8.999f)}};
+    if (c.k >= 0) d.v.push_back(drawFor(c.k, 2.999f));
+    g->drawSource = d.source();
+    sectionOf(g, 1);
+    g->basePosX = c.halfFace;
+    g->generateSideJibs(1, 180);
+    EXPECT_EQ(g->allSideN.at(0), c.n);
+    ASSERT_EQ(g->allInfoUwa.size(), c.place ? 1u : 0u);
+    if (c.place) EXPECT_EQ(g->allInfoUwa[0].baseN, c.n);
+    g->drawSource = nullptr;
+  }
+}
