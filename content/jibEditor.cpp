@@ -136,8 +136,11 @@ void cursorScaleAll(GameObject& root) {
 }
 
 // Three long invisible cylinders (unit boxes scaled (s, 100, s) by the editor). Their own
-// y axis is the drag axis: x group along world -x, y group up, z group along +z.
+// y axis is the drag axis: x group along world -x, y group up, z group along +z. The drag
+// amount is the change of the cylinder's own y x 1000 / 5; the holder's scale 2 makes that
+// the distance the pointer moved along the axis, so a moved object stays under the pointer.
 void dragCylinders(GameObject& root) {
+  root.transform().setLocalScale(Vec3{2});
   struct C {
     const char* name;
     Vec3 euler;

@@ -227,6 +227,8 @@ TEST_F(DesignTest, PointerSelectsDragsUpAndRecordsTheMove) {
   for (int k = 1; k <= 5; ++k) screenFrame({s0.x, s0.y - 20.0f * k}, true);
   float y = pad->transform().position().y;
   EXPECT_GT(y, 0.5f);
+  // The object follows the pointer along the arrow one to one.
+  EXPECT_NEAR(y, ed->hit.point.y - ed->defPointGround.y, 0.02f);
   screenFrame({s0.x, s0.y - 100.0f}, false);
   EXPECT_FALSE(ed->goCyYinc->activeSelf());
   EXPECT_EQ(jl->GetActionCount(), steps + 1);
