@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <time.h>
 #include <vector>
@@ -218,16 +219,29 @@ void DesktopShell::followHudSticks() {
 }
 
 void DesktopShell::draw() {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  if (profiling_) glFinish();
+  auto t0 = Clock::now();
   renderer_.drawScene(fbW_, fbH_, eng::Time::deltaTime());
+  if (profiling_) glFinish();
+  auto t1 = Clock::now();
   ui_.draw(render::UiView::fit(fbW_, fbH_), devices_.look(VirtualSticks::visible()));
   text_.endFrame();
+  if (profiling_) glFinish();
+  auto t2 = Clock::now();
+  split_.scene = ms(t0, t1);
+  split_.ui = ms(t1, t2);
   drawn_ = true;
 }
 
 void DesktopShell::runFrame(float dt) {
   drawn_ = false;
+  auto t0 = std::chrono::steady_clock::now();
   world_->frame(dt);
-  if (!drawn_) draw();  // a World without the draw hook still gets its picture
+  if (!drawn_) draw();
+  split_.logic = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() -
+                 split_.scene - split_.ui;  // a World without the draw hook still gets its picture
   render::serveCaptureRequests(fbW_, fbH_);
 }
 
@@ -259,6 +273,10 @@ int runDesktop(const DesktopOptions& opt) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   std::vector<double> times, cpu;
+  // JIB_PROFILE=1 with --bench-frames: medians of each part of the frame as well.
+  const bool profile = timed && std::getenv("JIB_PROFILE");
+  shell.setProfiling(profile);
+  std::vector<std::vector<double>> parts(3 + render::FrameStats::kPasses);
   auto cpuMs = [] {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -288,6 +306,13 @@ int runDesktop(const DesktopOptions& opt) {
       if (frame > warmup) {
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         cpu.push_back(cpuMs() - c0);
+        if (profile) {
+          const auto& sp = shell.split();
+          parts[0].push_back(sp.logic);
+          parts[1].push_back(sp.scene);
+          parts[2].push_back(sp.ui);
+          for (int p = 0; p < render::FrameStats::kPasses; ++p) parts[size_t(3 + p)].push_back(shell.stats().passMs[p]);
+        }
       }
       if (int(times.size()) >= opt.benchFrames) done = true;
     }
@@ -302,9 +327,19 @@ int runDesktop(const DesktopOptions& opt) {
     const auto& st = shell.stats();
     std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.1f fps), p90 %.2f ms; "
                 "CPU time of all threads %.2f ms a frame; %d mesh renderers, %d drawn, %d culled, %d batched in %d draws, "
-                "%d shadow draws\n",
+                "%d shadow draws, %ld triangles\n",
                 s.size(), shell.fbWidth(), shell.fbHeight(), med, 1000.0 / med, s[s.size() * 9 / 10], cpu[cpu.size() / 2], st.objects,
-                st.drawn, st.culled, st.batched, st.batchDraws, st.shadowDraws);
+                st.drawn, st.culled, st.batched, st.batchDraws, st.shadowDraws, st.triangles);
+    if (profile) {
+      const char* names[] = {"logic", "scene", "ui", "collect", "shadow", "opaque", "transparent", "fx", "glow"};
+      std::printf("profile (medians, ms):");
+      for (size_t p = 0; p < parts.size(); ++p) {
+        auto v = parts[p];
+        std::sort(v.begin(), v.end());
+        std::printf(" %s %.2f", names[p], v.empty() ? 0.0 : v[v.size() / 2]);
+      }
+      std::printf("\n");
+    }
     std::fflush(stdout);
   }
   shell.close();

@@ -42,6 +42,15 @@ class DesktopShell {
   const render::FrameStats& stats() const { return renderer_.stats(); }
   eng::World* world() const { return world_.get(); }
   bool screenshotRequested() const { return f12_; }
+  // Splits each frame into game logic, 3D scene and UI (with a glFinish after each).
+  struct Split {
+    double logic = 0, scene = 0, ui = 0;
+  };
+  void setProfiling(bool on) {
+    profiling_ = on;
+    renderer_.setProfiling(on);
+  }
+  const Split& split() const { return split_; }
 
  private:
   void updateSize();
@@ -65,6 +74,8 @@ class DesktopShell {
   bool f12_ = false;
   bool quit_ = false;
   bool stickRuleSet_ = false;
+  bool profiling_ = false;
+  Split split_;
 };
 
 }  // namespace app

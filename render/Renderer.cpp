@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstring>
+#include <string>
 #include <cmath>
 
 #include "engine/log.h"
@@ -48,7 +51,9 @@ void main() {
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
+// Compiled in variants (with or without shadows, with or without a picture) so no pixel
+// pays for what its draw does not use: Mesa's software rasteriser runs both sides of a branch.
+const char* kLitFs = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -56,8 +61,6 @@ in vec4 vLightPos;
 in vec3 vWorld;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform int uHasTex;
-uniform int uShadows;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uLightDir;    // the way the light travels
@@ -67,32 +70,42 @@ uniform vec4 uTint;        // rgb, a = how much
 uniform float uAlpha;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;         // start, end (metres)
+uniform vec2 uFog;         // start, 1 / (end - start)
 uniform float uShadowTexel;
 out vec4 outColor;
 void main() {
   vec4 base = uColor * vColor;
-  if (uHasTex != 0) base *= texture(uTex, vUv);
+#if TEXTURED
+  base *= texture(uTex, vUv);
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -uLightDir), 0.0);
   float lit = 1.0;
-  if (uShadows != 0 && ndl > 0.0) {
+#if SHADOWS
+  {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) {
-      float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - ndl));
-      // 2 x 2 taps soften the edge.
-      float s = 0.0;
-      s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-      s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, p.z - bias));
-      s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, p.z - bias));
-      s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, p.z - bias));
-      lit = s * 0.25;
-    }
+    float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - ndl));
+#if GATHER
+    // The 2 x 2 texels around the point, compared in one fetch.
+    float s = dot(textureGather(uShadow, p.xy, p.z - bias), vec4(0.25));
+#else
+    // 2 x 2 taps soften the edge.
+    float s = 0.0;
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, p.z - bias));
+    s *= 0.25;
+#endif
+    // Outside the map (or facing away from the sun) nothing is shadowed.
+    bool inside = ndl > 0.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p, vec3(1.0)));
+    lit = inside ? s : 1.0;
   }
-  vec3 c = base.rgb * (uAmbient + uLightColor * ndl * lit) + uEmission;
+#endif
+  vec3 c = base.rgb * (uAmbient + uLightColor * (ndl * lit)) + uEmission;
   float d = distance(vWorld, uCamPos);
-  c = mix(c, uFogColor, clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 0.85));
+  c = mix(c, uFogColor, clamp((d - uFog.x) * uFog.y, 0.0, 0.85));
   c = mix(c, uTint.rgb, uTint.a);
   outColor = vec4(c, base.a * uAlpha);
 }
@@ -650,41 +663,52 @@ void Renderer::updateBatches(std::vector<Item>& items) {
 void Renderer::drawBatches(const Mat4& viewProj, int pass) {
   if (!batches_) return;
   const Frustum f = frustumOf(viewProj);
-  GLuint prog = pass == 0 ? litProg_ : pass == 1 ? depthProg_ : glowSrcProg_;
-  if (pass == 0) {
-    const Mat4 id(1);
-    const glm::mat3 id3(1);
-    glUniformMatrix4fv(glGetUniformLocation(prog, "uModel"), 1, GL_FALSE, glm::value_ptr(id));
-    glUniformMatrix3fv(glGetUniformLocation(prog, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(id3));
-    glUniform4f(glGetUniformLocation(prog, "uColor"), 1, 1, 1, 1);
-    glUniform3f(glGetUniformLocation(prog, "uEmission"), 0, 0, 0);
-    glUniform4f(glGetUniformLocation(prog, "uTint"), 0, 0, 0, 0);
-    glUniform1f(glGetUniformLocation(prog, "uAlpha"), 1);
-    glFrontFace(frontCcw_ ? GL_CCW : GL_CW);
-  } else {
+  if (pass != 0) {
+    GLuint prog = pass == 1 ? depthProg_ : glowSrcProg_;
+    glUseProgram(prog);
     glUniformMatrix4fv(glGetUniformLocation(prog, "uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));
     if (pass == 2) glUniform3f(glGetUniformLocation(prog, "uGlowColor"), 0, 0, 0);
-  }
-  GLint locHasTex = pass == 0 ? glGetUniformLocation(prog, "uHasTex") : -1;
-  for (auto& [k, c] : batches_->cells) {
-    if (c.groups.empty() || !boxVisible(f, c.bmin, c.bmax)) continue;
-    if (pass != 0) {
+    for (auto& [k, c] : batches_->cells) {
+      if (c.groups.empty() || !c.shape.vao || !boxVisible(f, c.bmin, c.bmax)) continue;
       glBindVertexArray(c.shape.vao);
       glDrawElements(GL_TRIANGLES, c.shape.count, GL_UNSIGNED_INT, nullptr);
       if (pass == 1) ++stats_.shadowDraws;
-      continue;
     }
-    for (const auto& g : c.groups) {
-      if (pass == 0) {
-        glUniform1i(locHasTex, g.tex ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, g.tex ? g.tex : whiteTex_);
-        ++stats_.batchDraws;
-        stats_.triangles += g.count / 3;
-      }
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-      if (pass == 1) ++stats_.shadowDraws;
+    glBindVertexArray(0);
+    return;
+  }
+  // Visible groups sorted by picture: one program and texture change per picture.
+  std::vector<const Batches::Group*> groups;
+  for (auto& [k, c] : batches_->cells) {
+    if (c.groups.empty() || !boxVisible(f, c.bmin, c.bmax)) continue;
+    for (const auto& g : c.groups) groups.push_back(&g);
+  }
+  std::sort(groups.begin(), groups.end(), [](const Batches::Group* a, const Batches::Group* b) { return a->tex < b->tex; });
+  const Mat4 id(1);
+  const glm::mat3 id3(1);
+  glFrontFace(frontCcw_ ? GL_CCW : GL_CW);
+  const LitProg* cur = nullptr;
+  GLuint curTex = ~0u;
+  for (const Batches::Group* g : groups) {
+    const LitProg& L = litFor(g->tex != 0);
+    if (&L != cur) {
+      cur = &L;
+      glUseProgram(L.prog);
+      glUniformMatrix4fv(L.model, 1, GL_FALSE, glm::value_ptr(id));
+      glUniformMatrix3fv(L.normal, 1, GL_FALSE, glm::value_ptr(id3));
+      glUniform4f(L.color, 1, 1, 1, 1);
+      glUniform3f(L.emission, 0, 0, 0);
+      glUniform4f(L.tint, 0, 0, 0, 0);
+      glUniform1f(L.alpha, 1);
     }
+    if (g->tex && g->tex != curTex) {
+      glBindTexture(GL_TEXTURE_2D, g->tex);
+      curTex = g->tex;
+    }
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.batchDraws;
+    stats_.triangles += g->count / 3;
   }
   glBindVertexArray(0);
 }
@@ -694,13 +718,37 @@ void Renderer::drawBatches(const Mat4& viewProj, int pass) {
 bool Renderer::init(Textures* textures, TextCache* text) {
   textures_ = textures;
   text_ = text;
-  litProg_ = buildProgram("lit", kLitVs, kLitFs);
+  // One fetch for the four shadow compares where the driver offers it.
+  bool gather = false;
+  GLint nExt = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &nExt);
+  for (GLint i = 0; i < nExt && !gather; ++i)
+    gather = std::strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))), "GL_ARB_gpu_shader5") == 0;
+  bool litOk = true;
+  for (int v = 0; v < 4; ++v) {
+    std::string fs = "#version 330 core\n";
+    if (gather && (v & 2)) fs += "#extension GL_ARB_gpu_shader5 : require\n";
+    fs += std::string("#define SHADOWS ") + ((v & 2) ? "1" : "0") + "\n#define TEXTURED " + ((v & 1) ? "1" : "0") +
+          "\n#define GATHER " + (gather ? "1" : "0") + "\n" + kLitFs;
+    LitProg& L = lit_[v];
+    L.prog = buildProgram("lit", kLitVs, fs.c_str());
+    if (!L.prog) {
+      litOk = false;
+      continue;
+    }
+    L.model = glGetUniformLocation(L.prog, "uModel");
+    L.normal = glGetUniformLocation(L.prog, "uNormalMat");
+    L.color = glGetUniformLocation(L.prog, "uColor");
+    L.emission = glGetUniformLocation(L.prog, "uEmission");
+    L.tint = glGetUniformLocation(L.prog, "uTint");
+    L.alpha = glGetUniformLocation(L.prog, "uAlpha");
+  }
   depthProg_ = buildProgram("depth", kDepthVs, kDepthFs);
   fxProg_ = buildProgram("fx", kFxVs, kFxFs);
   blurProg_ = buildProgram("blur", kQuadVs, kBlurFs);
   compProg_ = buildProgram("composite", kQuadVs, kCompFs);
   glowSrcProg_ = buildProgram("glow", kDepthVs, kGlowSrcFs);
-  if (!litProg_ || !depthProg_ || !fxProg_ || !blurProg_ || !compProg_ || !glowSrcProg_) return false;
+  if (!litOk || !depthProg_ || !fxProg_ || !blurProg_ || !compProg_ || !glowSrcProg_) return false;
 
   glGenVertexArrays(1, &quadVao_);
   glGenVertexArrays(1, &fxVao_);
@@ -748,10 +796,14 @@ void Renderer::shutdown() {
   meshes_.clear();
   particles_.clear();
   batches_.reset();
-  GLuint progs[6] = {litProg_, depthProg_, fxProg_, blurProg_, compProg_, glowSrcProg_};
+  for (auto& L : lit_) {
+    if (L.prog) glDeleteProgram(L.prog);
+    L = LitProg{};
+  }
+  GLuint progs[5] = {depthProg_, fxProg_, blurProg_, compProg_, glowSrcProg_};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
-  litProg_ = depthProg_ = fxProg_ = blurProg_ = compProg_ = glowSrcProg_ = 0;
+  depthProg_ = fxProg_ = blurProg_ = compProg_ = glowSrcProg_ = 0;
   GLuint fbos[3] = {shadowFbo_, glowFbo_[0], glowFbo_[1]};
   glDeleteFramebuffers(3, fbos);
   GLuint texs[5] = {shadowTex_, glowTex_[0], glowTex_[1], discTex_, whiteTex_};
@@ -799,7 +851,15 @@ void Renderer::ensureTargets(int w, int h) {
 void Renderer::drawScene(int w, int h, float dt) {
   ++frame_;
   stats_ = {};
-  if (!litProg_ || w <= 0 || h <= 0) return;
+  auto mark = std::chrono::steady_clock::now();
+  auto lap = [&](FrameStats::Pass p) {
+    if (!profiling_) return;
+    glFinish();
+    auto now = std::chrono::steady_clock::now();
+    stats_.passMs[p] += std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+  };
+  if (!lit_[0].prog || w <= 0 || h <= 0) return;
   ensureTargets(w, h);
   if (frame_ % 120 == 0) sweep();
 
@@ -871,6 +931,7 @@ void Renderer::drawScene(int w, int h, float dt) {
     });
 
     updateBatches(items);
+    lap(FrameStats::Collect);
 
     // Sun and its shadow map.
     Vec3 lightDir = glm::normalize(Vec3(0.35f, -1.f, 0.45f));
@@ -900,6 +961,7 @@ void Renderer::drawScene(int w, int h, float dt) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       glViewport(0, 0, w, h);
     }
+    lap(FrameStats::Shadow);
 
     // Cull, then split into opaque, transparent and highlighted lists.
     std::vector<Item*> opaque, transparent, highlighted, glowItems;
@@ -926,19 +988,23 @@ void Renderer::drawScene(int w, int h, float dt) {
     std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) { return a->dist < b->dist; });
     std::sort(transparent.begin(), transparent.end(), [](const Item* a, const Item* b) { return a->dist > b->dist; });
 
-    glUseProgram(litProg_);
-    setUniform(litProg_, "uViewProj", viewProj);
-    setUniform(litProg_, "uLightVP", lightVP);
-    setUniform(litProg_, "uLightDir", lightDir);
-    setUniform(litProg_, "uLightColor", lightColor);
-    setUniform(litProg_, "uAmbient", rgb(eng::RenderSettings::ambient()));
-    setUniform(litProg_, "uShadows", shadows ? 1 : 0);
-    setUniform(litProg_, "uShadowTexel", shadowTexel);
-    setUniform(litProg_, "uCamPos", camPos);
-    setUniform(litProg_, "uFogColor", rgb(bg));
-    setUniform(litProg_, "uFog", eng::Vec2(std::min(90.f, cam->farClip * 0.5f), std::min(320.f, cam->farClip)));
-    setUniform(litProg_, "uTex", 0);
-    setUniform(litProg_, "uShadow", 1);
+    litShadows_ = shadows;
+    const float fogStart = std::min(90.f, cam->farClip * 0.5f), fogEnd = std::min(320.f, cam->farClip);
+    for (int v = shadows ? 2 : 0; v < (shadows ? 4 : 2); ++v) {
+      GLuint p = lit_[v].prog;
+      glUseProgram(p);
+      setUniform(p, "uViewProj", viewProj);
+      setUniform(p, "uLightVP", lightVP);
+      setUniform(p, "uLightDir", lightDir);
+      setUniform(p, "uLightColor", lightColor);
+      setUniform(p, "uAmbient", rgb(eng::RenderSettings::ambient()));
+      setUniform(p, "uShadowTexel", shadowTexel);
+      setUniform(p, "uCamPos", camPos);
+      setUniform(p, "uFogColor", rgb(bg));
+      setUniform(p, "uFog", eng::Vec2(fogStart, 1.f / std::max(fogEnd - fogStart, 1.f)));
+      setUniform(p, "uTex", 0);
+      setUniform(p, "uShadow", 1);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
@@ -950,6 +1016,7 @@ void Renderer::drawScene(int w, int h, float dt) {
     glDisable(GL_BLEND);
     drawItems(opaque, false);
     drawBatches(viewProj, 0);
+    lap(FrameStats::Opaque);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -957,9 +1024,12 @@ void Renderer::drawScene(int w, int h, float dt) {
     drawItems(transparent, true);
     drawHighlighted(highlighted);
     glDepthMask(GL_TRUE);
+    lap(FrameStats::Transparent);
 
     drawFx(dt, view, viewProj, camPos);
+    lap(FrameStats::Fx);
     if (glow && !glowItems.empty()) drawGlow(w, h, viewProj, glowItems, opaque);
+    lap(FrameStats::Glow);
   }
 
   glDisable(GL_DEPTH_TEST);
@@ -1009,26 +1079,16 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) 
 // ===================================================================== main pass
 
 void Renderer::drawItems(const std::vector<Item*>& items, bool transparentPass, const eng::Vec4* tint, float alpha) {
-  GLint locModel = glGetUniformLocation(litProg_, "uModel");
-  GLint locNormal = glGetUniformLocation(litProg_, "uNormalMat");
-  GLint locColor = glGetUniformLocation(litProg_, "uColor");
-  GLint locEm = glGetUniformLocation(litProg_, "uEmission");
-  GLint locHasTex = glGetUniformLocation(litProg_, "uHasTex");
-  GLint locTint = glGetUniformLocation(litProg_, "uTint");
-  GLint locAlpha = glGetUniformLocation(litProg_, "uAlpha");
   const Vec4 baseTint = tint ? *tint : Vec4(0);
-  glUniform4f(locTint, baseTint.x, baseTint.y, baseTint.z, baseTint.w);
-  glUniform1f(locAlpha, alpha);
   static const eng::Material kDefault;
+  // Per-object uniforms go to whichever variant is in use; switching variant sends them again.
+  const LitProg* cur = nullptr;
+  const Item* curItem = nullptr;
+  if (transparentPass) glDisable(GL_CULL_FACE);  // transparent surfaces are seen from both sides
   for (Item* it : items) {
-    glUniformMatrix4fv(locModel, 1, GL_FALSE, glm::value_ptr(it->model));
-    glUniformMatrix3fv(locNormal, 1, GL_FALSE, glm::value_ptr(it->normalMat));
     const bool outwardCcw = (it->winding > 0) == frontCcw_;
     glFrontFace(outwardCcw ? GL_CCW : GL_CW);
-    if (it->fxLayer && !tint) {
-      glUniform4f(locTint, 0.35f, 0.85f, 1.f, 0.35f);
-      glUniform1f(locAlpha, 0.5f);
-    }
+    const bool fx = it->fxLayer && !tint;
     glBindVertexArray(it->gpu->vao);
     const auto& mats = it->mr->materials;
     for (size_t s = 0; s < it->gpu->ranges.size(); ++s) {
@@ -1036,21 +1096,32 @@ void Renderer::drawItems(const std::vector<Item*>& items, bool transparentPass, 
       if (r.count <= 0) continue;
       const eng::Material& m = mats.empty() ? kDefault : mats[std::min(s, mats.size() - 1)];
       GLuint tex = m.texture ? textures_->get(m.texture) : textures_->byPath(m.texturePath);
-      glUniform1i(locHasTex, tex ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTex_);
-      glUniform4f(locColor, m.color.r, m.color.g, m.color.b, m.color.a);
-      glUniform3f(locEm, m.emission.r, m.emission.g, m.emission.b);
-      // Transparent surfaces are seen from both sides.
-      if (transparentPass) glDisable(GL_CULL_FACE);
+      const LitProg& L = litFor(tex != 0);
+      if (&L != cur) {
+        glUseProgram(L.prog);
+        cur = &L;
+        curItem = nullptr;
+      }
+      if (curItem != it) {
+        curItem = it;
+        glUniformMatrix4fv(L.model, 1, GL_FALSE, glm::value_ptr(it->model));
+        glUniformMatrix3fv(L.normal, 1, GL_FALSE, glm::value_ptr(it->normalMat));
+        if (fx) {
+          glUniform4f(L.tint, 0.35f, 0.85f, 1.f, 0.35f);
+          glUniform1f(L.alpha, 0.5f);
+        } else {
+          glUniform4f(L.tint, baseTint.x, baseTint.y, baseTint.z, baseTint.w);
+          glUniform1f(L.alpha, alpha);
+        }
+      }
+      if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+      glUniform4f(L.color, m.color.r, m.color.g, m.color.b, m.color.a);
+      glUniform3f(L.emission, m.emission.r, m.emission.g, m.emission.b);
       glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(r.first) * 4));
       stats_.triangles += r.count / 3;
-      if (transparentPass) glEnable(GL_CULL_FACE);
-    }
-    if (it->fxLayer && !tint) {
-      glUniform4f(locTint, baseTint.x, baseTint.y, baseTint.z, baseTint.w);
-      glUniform1f(locAlpha, alpha);
     }
   }
+  if (transparentPass) glEnable(GL_CULL_FACE);
   glBindVertexArray(0);
 }
 
@@ -1062,9 +1133,6 @@ void Renderer::drawHighlighted(const std::vector<Item*>& items) {
   drawItems(items, true, &tint, 0.22f);
   glDepthFunc(GL_LEQUAL);
   drawItems(items, true, &tintFront, 0.6f);
-  GLint locTint = glGetUniformLocation(litProg_, "uTint");
-  glUniform4f(locTint, 0, 0, 0, 0);
-  glUniform1f(glGetUniformLocation(litProg_, "uAlpha"), 1);
 }
 
 // ===================================================================== labels, lines, particles

@@ -30,6 +30,9 @@ struct FrameStats {
   int batchRebuilds = 0;  // cells merged again this frame
   long triangles = 0;     // triangles of the main pass
   int labels = 0, lines = 0, particles = 0;
+  // Milliseconds of each pass, filled only while profiling (each pass then ends in glFinish).
+  enum Pass { Collect, Shadow, Opaque, Transparent, Fx, Glow, kPasses };
+  double passMs[kPasses] = {};
 };
 
 class Renderer {
@@ -43,6 +46,8 @@ class Renderer {
   void drawScene(int fbWidth, int fbHeight, float dt);
   const FrameStats& stats() const { return stats_; }
   int shadowMapSize() const { return shadowSize_; }
+  // Times every pass with a glFinish after it (slower; for finding where a frame goes).
+  void setProfiling(bool on) { profiling_ = on; }
 
   struct GpuMesh;
   struct Item;
@@ -66,7 +71,15 @@ class Renderer {
 
   Textures* textures_ = nullptr;
   TextCache* text_ = nullptr;
-  GLuint litProg_ = 0, depthProg_ = 0, fxProg_ = 0, blurProg_ = 0, compProg_ = 0, glowSrcProg_ = 0;
+  // The lit program in four variants: index = (shadows ? 2 : 0) + (textured ? 1 : 0).
+  struct LitProg {
+    GLuint prog = 0;
+    GLint model = -1, normal = -1, color = -1, emission = -1, tint = -1, alpha = -1;
+  };
+  LitProg lit_[4];
+  bool litShadows_ = false;  // which half of lit_ this frame uses
+  const LitProg& litFor(bool textured) const { return lit_[(litShadows_ ? 2 : 0) + (textured ? 1 : 0)]; }
+  GLuint depthProg_ = 0, fxProg_ = 0, blurProg_ = 0, compProg_ = 0, glowSrcProg_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   GLuint glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0}, glowDepth_ = 0;
   GLuint quadVao_ = 0;
@@ -74,7 +87,8 @@ class Renderer {
   GLuint discTex_ = 0, whiteTex_ = 0;
   int fbW_ = 0, fbH_ = 0, glowW_ = 0, glowH_ = 0;
   int shadowSize_ = 1024;
-  bool frontCcw_ = true;  // winding of outward faces on screen for this camera
+  bool frontCcw_ = true;
+  bool profiling_ = false;  // winding of outward faces on screen for this camera
   uint64_t frame_ = 0;
   FrameStats stats_;
   std::unordered_map<const eng::Mesh*, std::unique_ptr<GpuMesh>> meshes_;
