@@ -933,19 +933,24 @@ std::map<int, std::vector<PartDef>> makeSections() {
             {0, {-20, 0, -16}, 0},
             {0, {20, 0, -16}, 0},
             {41, {0, 0, -20}, 0}};
-  // 512-549 small sets (12): a base with one or two grind pieces.
+  // 512-549 small sets (12): a base with one or two grind pieces beside it. The pieces
+  // stand clear of the base's turned footprint (half sizes below), so a bar never runs
+  // into a pyramid's or a mini ramp's slopes.
   static const int bases[] = {0, 1, 3, 14, 15, 16, 41, 44};
+  static const Vec2 halfSize[] = {{1, 2}, {1, 4}, {1.5f, 2}, {4.5f, 4.5f}, {2, 4.5f}, {1.5f, 2}, {2, 0.5f}, {4, 4}};
   static const int extras[] = {25, 35, 20, 37, 26};
   for (int id = 512; id <= 549; ++id) {
     int k = id - 512;
     int base = bases[k % 8], extra = extras[(k / 8) % 5];
     float h = (k % 3) * 30.0f;
+    float hr = h * kPi / 180, reach = halfSize[k % 8].x * std::cos(hr) + halfSize[k % 8].y * std::sin(hr);
+    float x = std::max(3.2f, reach + 0.9f);
     std::vector<PartDef> p = {{base, {0, 0, 0}, h}};
     if (extra == 20)
-      p.push_back({extra, {3.2f, -1.4f, 0}, 0});
+      p.push_back({extra, {x, -1.4f, 0}, 0});
     else
-      p.push_back({extra, {3.2f, 0, 0}, 0});
-    if (k % 2) p.push_back({35, {-3.2f, 0, 0}, 0});
+      p.push_back({extra, {x, 0, 0}, 0});
+    if (k % 2) p.push_back({35, {-x, 0, 0}, 0});
     s[id] = p;
   }
   return s;

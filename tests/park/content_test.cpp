@@ -105,7 +105,7 @@ TEST_F(ParkTest, GrindLinesRunAlongTheirParts) {
       {9, "coping", {-1.9f, 2, 1.5f}, {1.9f, 2, 1.5f}, SkaterGrind::PIPE},
       {2, "edgeN", {-5.9f, 1.5f, 6}, {5.9f, 1.5f, 6}, SkaterGrind::EDGE},
       {25, "col", {0, 1.15f, -1.9f}, {0, 1.15f, 1.9f}, SkaterGrind::RAIL},
-      {20, "col (1)", {0.3f, 1.8f, -1.3f}, {0.3f, 1.8f, 2.5f}, SkaterGrind::EDGE},
+      {20, "col (1)", {0.3f, 2.0f, -1.3f}, {0.3f, 2.0f, 2.5f}, SkaterGrind::EDGE},
       {67, "col", {0, 0.7f, -4.9f}, {0, 0.7f, 4.9f}, SkaterGrind::BOOST},
   };
   for (const Case& c : cases) {
@@ -122,6 +122,46 @@ TEST_F(ParkTest, GrindLinesRunAlongTheirParts) {
         if (col->gameObject() == t->gameObject()) found = true;
       EXPECT_TRUE(found) << p.x << "," << p.y << "," << p.z;
     }
+  }
+}
+
+namespace {
+
+// The part of a section that an object belongs to (its "JibChild" ancestor), or null.
+GameObject* partOf(eng::Transform* t) {
+  for (; t; t = t->parent())
+    if (t->gameObject()->tag == "JibChild") return t->gameObject();
+  return nullptr;
+}
+
+}  // namespace
+
+// In every section, no grind line (other than a pipe's coping) runs inside or under
+// another part: a ray from above reaches each point of the line before any other part.
+TEST_F(ParkTest, SectionGrindLinesAreNotCoveredByOtherParts) {
+  for (int id = 500; id <= 549; ++id) {
+    SCOPED_TRACE(id);
+    GameObject* g = eng::Resources::instantiate(jl->GetPrefab(id));
+    ASSERT_TRUE(g);
+    g->transform().setPosition({0, 0, 0});
+    step();
+    std::vector<GrindCol*> lines = g->getComponentsInChildren<GrindCol>(true);
+    EXPECT_FALSE(lines.empty());
+    for (GrindCol* l : lines) {
+      if (l->type == SkaterGrind::PIPE) continue;
+      GameObject* own = partOf(&l->transform());
+      for (int k = 0; k <= 8; ++k) {
+        Vec3 p = l->transform().transformPoint(Vec3{0, 0, -0.45f + 0.9f * k / 8});
+        for (auto& h : eng::Physics::get().raycastAll(p + Vec3{0, 10, 0}, {0, -1, 0}, 10)) {
+          if (!h.collider || h.collider->isTrigger() || partOf(h.transform()) == own) continue;
+          EXPECT_LT(h.point.y, p.y + 0.03f) << l->gameObject()->name << " of " << own->name << " under "
+                                            << partOf(h.transform())->name << " at " << p.x << "," << p.y << ","
+                                            << p.z;
+        }
+      }
+    }
+    GameObject::destroy(g);
+    step();
   }
 }
 
