@@ -1,4 +1,4 @@
-// The park's own grind volumes catch the skater: the park is generated and deployed as
+// The park's own grind volumes and warps catch the skater: the park is generated and deployed as
 // the game does it, and for every level or sloped rail and edge the skater drops onto
 // the line from just above, moving along it, as it would coming down from a jump.
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "SkaterFixture.h"
 #include "park/ParkEditor.h"
+#include "skater/WarpCol.h"
 
 using St = SkaterState::State;
 using eng::Vec3;
@@ -209,4 +210,31 @@ TEST_F(ReviewParkGrindTest, EveryCatalogObjectsRailsAndEdgesCatchTheSkater) {
   std::printf("catalog kinds with lines %d, lines tried %d (boost %d), missed %zu (+%zu known)\n", kinds, tried, boost,
               misses.size(), knownMisses.size());
   EXPECT_GT(boost, 0);
+}
+
+TEST_F(ReviewParkGrindTest, AWarpObjectAndItsTwinSendTheSkaterAcrossOnce) {
+  eng::GameObject* a = editor->AppearJib(59, false);
+  ASSERT_NE(a, nullptr);
+  eng::GameObject* b = nullptr;
+  for (auto* w : a->getComponentsInChildren<WarpCol>(true))
+    if (w->ToWarp) b = w->ToWarp->gameObject();
+  ASSERT_NE(b, nullptr);  // a warp comes with its twin
+  a->transform().setPosition({200, 0, -200});
+  b->transform().setPosition({-200, 0, 200});
+  editor->activateTouch(false);
+  frames(1);
+  eng::GameObject* go = eng::Resources::instantiate(skatertemplate::kPath);
+  go->transform().setPosition({200, 0, -206});
+  Skater* s = go->getComponent<Skater>();
+  DB::instance().Skaters.push_back(s);
+  s->SetMySkater();
+  face(s, 0);
+  s->skst->ToState(St::IDLE, true);
+  frames(30);
+  setVel(s, {0, 0, 5});
+  ASSERT_TRUE(until([&] { return s->transform().position().x < 0; }, 3));
+  EXPECT_NEAR(s->transform().position().x, -200, 1.5f);
+  EXPECT_NEAR(s->transform().position().z, 200, 1.5f);
+  seconds(1.5f);  // riding on through the twin: not sent back
+  EXPECT_LT(s->transform().position().x, 0);
 }
