@@ -327,9 +327,9 @@ int runDesktop(const DesktopOptions& opt) {
     const auto& st = shell.stats();
     std::printf("bench: %zu frames at %dx%d, median frame time %.2f ms (%.1f fps), p90 %.2f ms; "
                 "CPU time of all threads %.2f ms a frame; %d mesh renderers, %d drawn, %d culled, %d batched in %d draws, "
-                "%d shadow draws, %ld triangles\n",
+                "%d shadow draws, %d figure draws, %ld triangles\n",
                 s.size(), shell.fbWidth(), shell.fbHeight(), med, 1000.0 / med, s[s.size() * 9 / 10], cpu[cpu.size() / 2], st.objects,
-                st.drawn, st.culled, st.batched, st.batchDraws, st.shadowDraws, st.triangles);
+                st.drawn, st.culled, st.batched, st.batchDraws, st.shadowDraws, st.rigs, st.triangles);
     if (profile) {
       const char* names[] = {"logic", "scene", "ui", "collect", "shadow", "opaque", "transparent", "fx", "glow"};
       std::printf("profile (medians, ms):");

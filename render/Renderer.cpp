@@ -26,29 +26,51 @@ using eng::Vec4;
 
 namespace {
 
-const char* kLitVs = R"(#version 330 core
+// With RIG set, the parts of one figure come in one draw: each vertex names its part,
+// whose matrices sit in a uniform array.
+const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+#if RIG
+layout(location = 4) in float aPart;
+uniform mat4 uModels[RIG_PARTS];
+uniform mat3 uNormals[RIG_PARTS];
+#else
 uniform mat4 uModel;
+uniform mat3 uNormalMat;
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uLightVP;
-uniform mat3 uNormalMat;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightPos;
 out vec3 vWorld;
 void main() {
+#if RIG
+  int k = int(aPart + 0.5);
+  vec4 w = uModels[k] * vec4(aPos, 1.0);
+  vNormal = uNormals[k] * aNormal;
+#else
   vec4 w = uModel * vec4(aPos, 1.0);
-  vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
+#endif
+  vWorld = w.xyz;
   vUv = aUv;
   vColor = aColor;
   vLightPos = uLightVP * w;
   gl_Position = uViewProj * w;
 }
+)";
+
+const char* kRigDepthVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in float aPart;
+uniform mat4 uModels[RIG_PARTS];
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * (uModels[int(aPart + 0.5)] * vec4(aPos, 1.0)); }
 )";
 
 // Compiled in variants (with or without shadows, with or without a picture) so no pixel
@@ -299,6 +321,25 @@ struct Renderer::Item {
   float dist = 0;
   Vec4 screen{-1, -1, 1, 1};  // NDC rectangle on screen
   bool batched = false;
+  bool rigged = false;
+};
+
+// ===================================================================== figures
+
+struct Renderer::Rig {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+  size_t signature = 0;
+  uint64_t seen = 0;
+  std::vector<Item*> parts;  // this frame's, in the order of the part numbers
+  Vec3 bmin{0}, bmax{0};
+  void release() {
+    if (ebo) glDeleteBuffers(1, &ebo);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    vao = vbo = ebo = 0;
+    count = 0;
+  }
 };
 
 // ===================================================================== static batches
@@ -330,7 +371,7 @@ struct Renderer::Batches {
   std::unordered_map<const eng::MeshRenderer*, Track> tracks;
   std::unordered_map<int64_t, Cell> cells;
   static constexpr int kStableFrames = 30;  // frames without change before an object is merged
-  static constexpr float kCellSize = 32;    // metres
+  static constexpr float kCellSize = 64;    // metres
 
   static void release(Group& g) {
     if (g.ebo) glDeleteBuffers(1, &g.ebo);
@@ -713,6 +754,175 @@ void Renderer::drawBatches(const Mat4& viewProj, int pass) {
   glBindVertexArray(0);
 }
 
+namespace {
+// A part that can go into a figure draw: plain opaque colours without a picture, normal
+// layer, casts shadows, has its own normals.
+bool riggable(const Renderer::Item& it) {
+  const eng::MeshRenderer& mr = *it.mr;
+  if (it.batched || it.glowLayer || it.fxLayer || mr.highlighted || !mr.castShadows) return false;
+  if (mr.gameObject()->layer != eng::Layer::Default || mr.gameObject()->compareTag("Ground")) return false;
+  if (mr.mesh->normals.size() != mr.mesh->positions.size()) return false;
+  for (const auto& m : mr.materials)
+    if (m.transparent || m.color.a < 0.999f || m.texture || !m.texturePath.empty() || m.emission.r > 0 ||
+        m.emission.g > 0 || m.emission.b > 0)
+      return false;
+  return true;
+}
+}  // namespace
+
+void Renderer::updateRigs(std::vector<Item>& items) {
+  std::unordered_map<const eng::Transform*, std::vector<Item*>> byRoot;
+  std::vector<const eng::Transform*> order;  // first-seen order keeps the part numbers steady
+  for (auto& it : items) {
+    if (!riggable(it)) continue;
+    const eng::Transform* root = const_cast<eng::GameObject*>(it.mr->gameObject())->transform().root();
+    auto& v = byRoot[root];
+    if (v.empty()) order.push_back(root);
+    v.push_back(&it);
+  }
+  for (const eng::Transform* root : order) {
+    auto& parts = byRoot[root];
+    if (parts.size() < 2) continue;
+    for (size_t first = 0, chunk = 0; first < parts.size(); first += kRigParts, ++chunk) {
+      const size_t n = std::min(parts.size() - first, size_t(kRigParts));
+      if (n < 2) break;
+      auto& slot = rigs_[reinterpret_cast<uintptr_t>(root) + chunk];
+      if (!slot) slot = std::make_unique<Rig>();
+      Rig& r = *slot;
+      r.parts.assign(parts.begin() + long(first), parts.begin() + long(first + n));
+      r.seen = frame_;
+      size_t sig = n;
+      auto mix = [&](size_t v) { sig ^= v + 0x9e3779b97f4a7c15ull + (sig << 6) + (sig >> 2); };
+      for (Item* it : r.parts) {
+        mix(std::hash<const void*>()(it->mr));
+        mix(std::hash<const void*>()(it->mr->mesh.get()));
+        mix(size_t(it->mr->mesh->version));
+        mix(lookOf(*it->mr));
+        mix(it->winding < 0 ? 1 : 2);
+      }
+      r.bmin = Vec3(1e30f);
+      r.bmax = Vec3(-1e30f);
+      for (Item* it : r.parts) {
+        it->rigged = true;
+        Vec3 mn, mx;
+        worldBox(it->model, it->gpu->bmin, it->gpu->bmax, mn, mx);
+        r.bmin = glm::min(r.bmin, mn);
+        r.bmax = glm::max(r.bmax, mx);
+      }
+      if (r.vao && r.signature == sig) continue;
+      // Local vertices with the part number and the material colour baked in; triangles of
+      // mirrored parts turned so every one winds the outward way.
+      r.release();
+      r.signature = sig;
+      ++stats_.rigRebuilds;
+      std::vector<float> v;
+      std::vector<uint32_t> idx;
+      static const eng::Material kDefault;
+      for (size_t k = 0; k < r.parts.size(); ++k) {
+        const Item* it = r.parts[k];
+        const eng::Mesh& mesh = *it->mr->mesh;
+        const auto& mats = it->mr->materials;
+        const bool flip = it->winding < 0;
+        std::vector<int64_t> remap(mesh.positions.size());
+        for (size_t sidx = 0; sidx < mesh.subMeshes.size(); ++sidx) {
+          const eng::Material& m = mats.empty() ? kDefault : mats[std::min(sidx, mats.size() - 1)];
+          std::fill(remap.begin(), remap.end(), -1);
+          const auto& ind = mesh.subMeshes[sidx].indices;
+          for (size_t i = 0; i + 2 < ind.size(); i += 3) {
+            uint32_t tri[3] = {ind[i], ind[i + 1], ind[i + 2]};
+            if (flip) std::swap(tri[1], tri[2]);
+            for (uint32_t vi : tri) {
+              if (remap[vi] < 0) {
+                remap[vi] = int64_t(v.size() / 13);
+                const Vec3& p = mesh.positions[vi];
+                const Vec3& nn = mesh.normals[vi];
+                eng::Vec2 uv = vi < mesh.uvs.size() ? mesh.uvs[vi] : eng::Vec2(0);
+                eng::Color c = vi < mesh.colors.size() ? mesh.colors[vi] : eng::Color{};
+                v.insert(v.end(), {p.x, p.y, p.z, nn.x, nn.y, nn.z, uv.x, uv.y, c.r * m.color.r, c.g * m.color.g,
+                                   c.b * m.color.b, c.a * m.color.a, float(k)});
+              }
+              idx.push_back(uint32_t(remap[vi]));
+            }
+          }
+        }
+      }
+      if (idx.empty()) continue;
+      r.count = GLsizei(idx.size());
+      glGenVertexArrays(1, &r.vao);
+      glGenBuffers(1, &r.vbo);
+      glGenBuffers(1, &r.ebo);
+      glBindVertexArray(r.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ebo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+      const GLsizei stride = 13 * sizeof(float);
+      const int sizes[5] = {3, 3, 2, 4, 1};
+      size_t off = 0;
+      for (int a = 0; a < 5; ++a) {
+        glEnableVertexAttribArray(GLuint(a));
+        glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off * sizeof(float)));
+        off += size_t(sizes[a]);
+      }
+      glBindVertexArray(0);
+    }
+  }
+  for (auto it = rigs_.begin(); it != rigs_.end();) {
+    if (it->second->seen != frame_) {
+      it->second->release();
+      it = rigs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Renderer::drawRigs(const Mat4& viewProj, int pass) {
+  if (rigs_.empty()) return;
+  const Frustum f = frustumOf(viewProj);
+  const int variant = litShadows_ ? 1 : 0;
+  const LitProg& L = rigLit_[variant];
+  if (pass == 0) {
+    glUseProgram(L.prog);
+    glUniform4f(L.color, 1, 1, 1, 1);
+    glUniform3f(L.emission, 0, 0, 0);
+    glUniform4f(L.tint, 0, 0, 0, 0);
+    glUniform1f(L.alpha, 1);
+    glFrontFace(frontCcw_ ? GL_CCW : GL_CW);
+  } else {
+    glUseProgram(rigDepthProg_);
+    glUniformMatrix4fv(glGetUniformLocation(rigDepthProg_, "uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  }
+  const GLint locModels = pass == 0 ? rigModels_[variant] : glGetUniformLocation(rigDepthProg_, "uModels");
+  std::vector<Mat4> models;
+  std::vector<glm::mat3> normals;
+  for (auto& [key, rp] : rigs_) {
+    Rig& r = *rp;
+    if (!r.vao || !boxVisible(f, r.bmin, r.bmax)) {
+      if (pass == 0) stats_.culled += int(r.parts.size());
+      continue;
+    }
+    models.clear();
+    normals.clear();
+    for (Item* it : r.parts) {
+      models.push_back(it->model);
+      normals.push_back(it->normalMat);
+    }
+    glUniformMatrix4fv(locModels, GLsizei(models.size()), GL_FALSE, glm::value_ptr(models[0]));
+    if (pass == 0) {
+      glUniformMatrix3fv(rigNormals_[variant], GLsizei(normals.size()), GL_FALSE, glm::value_ptr(normals[0]));
+      ++stats_.rigs;
+      stats_.drawn += int(r.parts.size());
+      stats_.triangles += r.count / 3;
+    } else {
+      ++stats_.shadowDraws;
+    }
+    glBindVertexArray(r.vao);
+    glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
+}
+
 // ===================================================================== setup
 
 bool Renderer::init(Textures* textures, TextCache* text) {
@@ -731,7 +941,8 @@ bool Renderer::init(Textures* textures, TextCache* text) {
     fs += std::string("#define SHADOWS ") + ((v & 2) ? "1" : "0") + "\n#define TEXTURED " + ((v & 1) ? "1" : "0") +
           "\n#define GATHER " + (gather ? "1" : "0") + "\n" + kLitFs;
     LitProg& L = lit_[v];
-    L.prog = buildProgram("lit", kLitVs, fs.c_str());
+    const std::string vs = std::string("#version 330 core\n#define RIG 0\n") + kLitVs;
+    L.prog = buildProgram("lit", vs.c_str(), fs.c_str());
     if (!L.prog) {
       litOk = false;
       continue;
@@ -742,6 +953,31 @@ bool Renderer::init(Textures* textures, TextCache* text) {
     L.emission = glGetUniformLocation(L.prog, "uEmission");
     L.tint = glGetUniformLocation(L.prog, "uTint");
     L.alpha = glGetUniformLocation(L.prog, "uAlpha");
+  }
+  for (int v = 0; v < 2 && litOk; ++v) {
+    const std::string parts = "#define RIG_PARTS " + std::to_string(kRigParts) + "\n";
+    std::string vs = "#version 330 core\n#define RIG 1\n" + parts + kLitVs;
+    std::string fs = "#version 330 core\n";
+    if (gather && v) fs += "#extension GL_ARB_gpu_shader5 : require\n";
+    fs += std::string("#define SHADOWS ") + (v ? "1" : "0") + "\n#define TEXTURED 0\n#define GATHER " + (gather ? "1" : "0") +
+          "\n" + kLitFs;
+    LitProg& L = rigLit_[v];
+    L.prog = buildProgram("lit figure", vs.c_str(), fs.c_str());
+    if (!L.prog) {
+      litOk = false;
+      break;
+    }
+    L.color = glGetUniformLocation(L.prog, "uColor");
+    L.emission = glGetUniformLocation(L.prog, "uEmission");
+    L.tint = glGetUniformLocation(L.prog, "uTint");
+    L.alpha = glGetUniformLocation(L.prog, "uAlpha");
+    rigModels_[v] = glGetUniformLocation(L.prog, "uModels");
+    rigNormals_[v] = glGetUniformLocation(L.prog, "uNormals");
+    if (v == 0) {
+      std::string dvs = "#version 330 core\n" + parts + kRigDepthVs;
+      rigDepthProg_ = buildProgram("depth figure", dvs.c_str(), kDepthFs);
+      if (!rigDepthProg_) litOk = false;
+    }
   }
   depthProg_ = buildProgram("depth", kDepthVs, kDepthFs);
   fxProg_ = buildProgram("fx", kFxVs, kFxFs);
@@ -796,10 +1032,18 @@ void Renderer::shutdown() {
   meshes_.clear();
   particles_.clear();
   batches_.reset();
+  for (auto& [k, r] : rigs_) r->release();
+  rigs_.clear();
   for (auto& L : lit_) {
     if (L.prog) glDeleteProgram(L.prog);
     L = LitProg{};
   }
+  for (auto& L : rigLit_) {
+    if (L.prog) glDeleteProgram(L.prog);
+    L = LitProg{};
+  }
+  if (rigDepthProg_) glDeleteProgram(rigDepthProg_);
+  rigDepthProg_ = 0;
   GLuint progs[5] = {depthProg_, fxProg_, blurProg_, compProg_, glowSrcProg_};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
@@ -931,6 +1175,7 @@ void Renderer::drawScene(int w, int h, float dt) {
     });
 
     updateBatches(items);
+    updateRigs(items);
     lap(FrameStats::Collect);
 
     // Sun and its shadow map.
@@ -965,10 +1210,18 @@ void Renderer::drawScene(int w, int h, float dt) {
 
     // Cull, then split into opaque, transparent and highlighted lists.
     std::vector<Item*> opaque, transparent, highlighted, glowItems;
+    std::vector<Item*> occluders;  // what hides the glow: the opaque list and the figures' parts
     for (auto& it : items) {
       if (it.batched) continue;
       Vec3 mn, mx;
       worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
+      if (it.rigged) {
+        if (glow && boxVisible(frustum, mn, mx)) {
+          it.screen = screenRect(viewProj, mn, mx);
+          occluders.push_back(&it);
+        }
+        continue;  // counted when its figure is drawn
+      }
       if (!boxVisible(frustum, mn, mx)) {
         ++stats_.culled;
         continue;
@@ -990,8 +1243,8 @@ void Renderer::drawScene(int w, int h, float dt) {
 
     litShadows_ = shadows;
     const float fogStart = std::min(90.f, cam->farClip * 0.5f), fogEnd = std::min(320.f, cam->farClip);
-    for (int v = shadows ? 2 : 0; v < (shadows ? 4 : 2); ++v) {
-      GLuint p = lit_[v].prog;
+    const GLuint framePrograms[3] = {lit_[shadows ? 2 : 0].prog, lit_[shadows ? 3 : 1].prog, rigLit_[shadows ? 1 : 0].prog};
+    for (GLuint p : framePrograms) {
       glUseProgram(p);
       setUniform(p, "uViewProj", viewProj);
       setUniform(p, "uLightVP", lightVP);
@@ -1014,6 +1267,7 @@ void Renderer::drawScene(int w, int h, float dt) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    drawRigs(viewProj, 0);
     drawItems(opaque, false);
     drawBatches(viewProj, 0);
     lap(FrameStats::Opaque);
@@ -1028,7 +1282,10 @@ void Renderer::drawScene(int w, int h, float dt) {
 
     drawFx(dt, view, viewProj, camPos);
     lap(FrameStats::Fx);
-    if (glow && !glowItems.empty()) drawGlow(w, h, viewProj, glowItems, opaque);
+    if (glow && !glowItems.empty()) {
+      occluders.insert(occluders.end(), opaque.begin(), opaque.end());
+      drawGlow(w, h, viewProj, glowItems, occluders);
+    }
     lap(FrameStats::Glow);
   }
 
@@ -1057,7 +1314,7 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) 
   const Frustum lf = frustumOf(lightVP);
   GLint loc = glGetUniformLocation(depthProg_, "uMVP");
   for (const auto& it : items) {
-    if (it.batched || !it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
+    if (it.batched || it.rigged || !it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
     Vec3 mn, mx;
     worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
     if (!boxVisible(lf, mn, mx)) continue;
@@ -1073,6 +1330,7 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) 
   }
   glBindVertexArray(0);
   drawBatches(lightVP, 1);
+  drawRigs(lightVP, 1);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

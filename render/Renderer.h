@@ -9,6 +9,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -28,6 +29,8 @@ struct FrameStats {
   int batched = 0;      // renderers merged into static batches
   int batchDraws = 0;   // draws of those batches in the main pass
   int batchRebuilds = 0;  // cells merged again this frame
+  int rigs = 0;           // figures drawn as one draw of all their parts
+  int rigRebuilds = 0;
   long triangles = 0;     // triangles of the main pass
   int labels = 0, lines = 0, particles = 0;
   // Milliseconds of each pass, filled only while profiling (each pass then ends in glFinish).
@@ -53,6 +56,8 @@ class Renderer {
   struct Item;
   struct Particles;
   struct Batches;
+  struct Rig;
+  static constexpr int kRigParts = 24;  // parts one figure draw takes at most
 
  private:
   GpuMesh* upload(const std::shared_ptr<eng::Mesh>& mesh);
@@ -64,6 +69,10 @@ class Renderer {
   void drawGlow(int w, int h, const eng::Mat4& viewProj, const std::vector<Item*>& glowing,
                 const std::vector<Item*>& opaque);
   void sweep();
+  // Figures (a root with several plain opaque parts, like a skater) merged into one draw
+  // whose parts still move on their own: rebuilt only when a part, mesh or colour changes.
+  void updateRigs(std::vector<Item>& items);
+  void drawRigs(const eng::Mat4& viewProj, int pass);  // 0 main, 1 shadow
   // Static batching: opaque objects that have not moved for a while are merged per area
   // and picture, so a park of hundreds of objects costs a few dozen draws.
   void updateBatches(std::vector<Item>& items);
@@ -77,6 +86,9 @@ class Renderer {
     GLint model = -1, normal = -1, color = -1, emission = -1, tint = -1, alpha = -1;
   };
   LitProg lit_[4];
+  LitProg rigLit_[2];  // untextured, without / with shadows
+  GLint rigModels_[2] = {-1, -1}, rigNormals_[2] = {-1, -1};
+  GLuint rigDepthProg_ = 0;
   bool litShadows_ = false;  // which half of lit_ this frame uses
   const LitProg& litFor(bool textured) const { return lit_[(litShadows_ ? 2 : 0) + (textured ? 1 : 0)]; }
   GLuint depthProg_ = 0, fxProg_ = 0, blurProg_ = 0, compProg_ = 0, glowSrcProg_ = 0;
@@ -94,6 +106,7 @@ class Renderer {
   std::unordered_map<const eng::Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const eng::ParticleEmitter*, std::unique_ptr<Particles>> particles_;
   std::unique_ptr<Batches> batches_;
+  std::unordered_map<uintptr_t, std::unique_ptr<Rig>> rigs_;
   std::minstd_rand rng_{12345};  // the renderer's own: the game's generator stays untouched
   std::vector<float> fxVerts_;
 };
