@@ -295,22 +295,31 @@ void rail(GameObject& root, int id, float len, float height, int kind, int matBa
   touchCol(root, Vec3{0, height / 2, 0}, Vec3{1.2f, std::max(1.0f, height + 0.4f), len});
 }
 
-// 36: a rail that hangs below its pivot, set over a slope from above. Its pivot sits a
-// fixed 6 m out and H - 0.3 up while the rail scales with H: -0.65 keeps the bar above a
-// 20.5 degree slope for every block height (see docs).
+// 36: two bars in line that hang below the pivot, set by the generator from above. Its
+// pivot sits a fixed distance out and up while the rail scales with H, so the bar height
+// -0.65 is chosen for every block height: pitched 20.5 degrees (6 m out, H - 0.3 up) the
+// slope bar "col" runs over the bank or quarter pipe and the front bar lies under the
+// floor; level (2 m out, H - 0.08 up) the front bar "colFront" is a flat bar in front of
+// the quarter pipe and the slope bar lies hidden in the transition (see docs).
 void slopeRail36(GameObject& root) {
-  const float y = -0.65f, z0 = 1.6f, z1 = 5.6f;
+  const float y = -0.65f;
+  const float s0 = 2.2f, s1 = 5.6f;    // slope bar
+  const float f0 = -5.6f, f1 = -1.6f;  // front bar
   single(
       root, "Mesh/jib/rail_36",
       [&](MeshBuilder& mb) {
-        mb.cylinder(1, Vec3{0, y, z0}, Vec3{0, y, z1}, 0.05f, 10);
-        for (float z : {z0 + 0.2f, (z0 + z1) / 2, z1 - 0.2f})
-          mb.cylinder(0, Vec3{0, y - 2.0f, z}, Vec3{0, y, z}, 0.04f, 8);
+        for (auto [z0, z1] : {std::pair{s0, s1}, std::pair{f0, f1}}) {
+          mb.cylinder(1, Vec3{0, y, z0}, Vec3{0, y, z1}, 0.05f, 10);
+          for (float z : {z0 + 0.2f, (z0 + z1) / 2, z1 - 0.2f})
+            mb.cylinder(0, Vec3{0, y - 2.0f, z}, Vec3{0, y, z}, 0.04f, 8);
+        }
       },
       Coll::None, M_METAL_DARK, M_RAIL);
-  solidChild(root, "bar", Vec3{0, y - 0.05f, (z0 + z1) / 2}, Vec3{0.1f, 0.1f, z1 - z0});
-  line(root, "col", Vec3{0, y, (z0 + z1) / 2}, Vec3{0}, z1 - z0, RAIL, 0.4f);
-  touchCol(root, Vec3{0, y, (z0 + z1) / 2}, Vec3{1.2f, 1.2f, z1 - z0});
+  solidChild(root, "bar", Vec3{0, y - 0.05f, (s0 + s1) / 2}, Vec3{0.1f, 0.1f, s1 - s0});
+  solidChild(root, "barFront", Vec3{0, y - 0.05f, (f0 + f1) / 2}, Vec3{0.1f, 0.1f, f1 - f0});
+  line(root, "col", Vec3{0, y, (s0 + s1) / 2}, Vec3{0}, s1 - s0, RAIL, 0.4f);
+  line(root, "colFront", Vec3{0, y, (f0 + f1) / 2}, Vec3{0}, f1 - f0, RAIL, 0.4f);
+  touchCol(root, Vec3{0, y, (f0 + s1) / 2}, Vec3{1.2f, 1.2f, s1 - f0});
 }
 
 // ---------------------------------------------------------------------------------

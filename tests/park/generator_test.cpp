@@ -158,18 +158,24 @@ TEST_F(ParkTest, DragUndoSaveSurvivesARestart) {
 // Rails and ledges the generator sets on slopes and block tops stand above the surface
 // below their middle, neither buried nor far above it. Each kind has its own band: the
 // ledges and the slope rail 36 keep a constant offset from their pivot, so their height
-// over the slope changes with the block height. Known misfits are left out: a level 36
-// sits in its quarter pipe, and a pitched ledge on a bank with deck (8, whose slope does not
-// follow the ledge's pitch in later sections) may dip into it.
+// over the slope changes with the block height. A pitched ledge on a bank with deck (8,
+// whose slope does not follow the ledge's pitch in later sections) may dip into it and is
+// left out. The bars of 36 that a pose does not use stay hidden well inside the ramp or
+// below the floor, where no skater reaches their grind volume (hi below -0.25).
 TEST_F(ParkTest, GeneratedRailsAndLedgesSitAboveWhatTheyStandOn) {
   struct Band {
     int kind;
     bool pitched;
+    const char* line;
     float lo, hi;
   };
-  const Band bands[] = {{20, true, 0.3f, 1.3f},  {21, true, 0.2f, 2.0f},  {21, false, 0.2f, 5.0f},
-                        {25, true, -0.15f, 0.9f}, {26, true, -0.15f, 0.9f}, {27, true, -0.15f, 0.9f},
-                        {28, false, 0.2f, 0.9f},  {36, true, 0.0f, 1.6f}};
+  const Band bands[] = {{20, true, "col", 0.3f, 1.3f},       {20, true, "col (1)", 0.3f, 1.3f},
+                        {21, true, "col", 0.2f, 2.0f},       {21, true, "col (1)", 0.2f, 2.0f},
+                        {21, false, "col", 0.2f, 5.0f},      {21, false, "col (1)", 0.2f, 5.0f},
+                        {25, true, "col", -0.15f, 0.9f},     {26, true, "col", -0.15f, 0.9f},
+                        {27, true, "col", -0.15f, 0.9f},     {28, false, "col", 0.2f, 0.9f},
+                        {36, true, "col", 0.0f, 1.6f},       {36, true, "colFront", -99, -0.25f},
+                        {36, false, "colFront", 0.1f, 1.2f}, {36, false, "col", -99, -0.25f}};
   std::map<std::pair<int, bool>, int> seen;
   for (uint64_t seed = 1; seed <= 12; ++seed) {
     restart();
@@ -180,26 +186,24 @@ TEST_F(ParkTest, GeneratedRailsAndLedgesSitAboveWhatTheyStandOn) {
       for (GameObject* o : active(b.kind)) {
         bool pitched = std::fabs(eng::wrap180(o->transform().eulerAngles().x)) > 0.5f;
         if (pitched != b.pitched) continue;
-        for (const char* name : {"col", "col (1)"}) {
-          eng::Transform* c = o->transform().find(name);
-          if (!c) continue;
-          Vec3 p = c->position();
-          float surf = -99;
-          int under = -1;
-          for (auto& h : eng::Physics::get().raycastAll(p + Vec3{0, 20, 0}, {0, -1, 0}, 40)) {
-            if (h.collider->isTrigger()) continue;
-            bool own = false;
-            for (eng::Transform* t = h.transform(); t; t = t->parent()) own |= t->gameObject() == o;
-            if (own) continue;
-            surf = h.point.y;
-            under = JibList::PrefabIdOf(h.gameObject()->name);
-            break;
-          }
-          if (b.kind == 21 && pitched && under != 5) continue;  // only banks are checked
-          EXPECT_GT(p.y - surf, b.lo) << "seed " << seed << " " << o->name << " " << name;
-          EXPECT_LT(p.y - surf, b.hi) << "seed " << seed << " " << o->name << " " << name;
-          ++seen[{b.kind, b.pitched}];
+        eng::Transform* c = o->transform().find(b.line);
+        ASSERT_TRUE(c) << o->name << " " << b.line;
+        Vec3 p = c->position();
+        float surf = 0;  // the floor, when nothing else is below
+        int under = -1;
+        for (auto& h : eng::Physics::get().raycastAll(p + Vec3{0, 20, 0}, {0, -1, 0}, 40)) {
+          if (h.collider->isTrigger()) continue;
+          bool own = false;
+          for (eng::Transform* t = h.transform(); t; t = t->parent()) own |= t->gameObject() == o;
+          if (own) continue;
+          surf = h.point.y;
+          under = JibList::PrefabIdOf(h.gameObject()->name);
+          break;
         }
+        if (b.kind == 21 && pitched && under != 5) continue;  // only banks are checked
+        EXPECT_GT(p.y - surf, b.lo) << "seed " << seed << " " << o->name << " " << b.line;
+        EXPECT_LT(p.y - surf, b.hi) << "seed " << seed << " " << o->name << " " << b.line;
+        ++seen[{b.kind, b.pitched}];
       }
     }
   }
