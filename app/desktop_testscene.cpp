@@ -210,6 +210,25 @@ class CaptureOnce : public eng::Behaviour {
   int frames_ = 0;
 };
 
+// Keeps a figure moving a hair every frame (so it is never merged into a static batch and
+// goes through the figure draw) and recolours one part at a given frame.
+class Jiggle : public eng::Behaviour {
+ public:
+  eng::MeshRenderer* recolour = nullptr;
+  Color to{0, 1, 1, 1};
+  int atFrame = 40;
+  void update() override {
+    ++frames_;
+    Vec3 p = transform().position();
+    p.x += (frames_ % 2 ? 1.f : -1.f) * 0.0005f;
+    transform().setPosition(p);
+    if (frames_ == atFrame && recolour) recolour->materials[0].color = to;
+  }
+
+ private:
+  int frames_ = 0;
+};
+
 eng::Widget* uiText(eng::Widget* parent, const std::string& name, const std::string& text, float size, Color c) {
   auto* t = parent->add(eng::WidgetKind::Text, name);
   t->anchor = eng::Anchor::Stretch;
@@ -238,6 +257,18 @@ void buildRenderTest() {
   auto* sel = meshObject("Selected", crate, {mat({0.9f, 0.3f, 0.5f, 1}), mat({0.9f, 0.9f, 0.9f, 1})}, Vec3(0.5f, 0, 10));
   sel->getComponent<eng::MeshRenderer>()->highlighted = true;
   figure("Skater", Vec3(0.4f, 0, 1.5f), 200, {0.9f, 0.2f, 0.25f, 1});
+  // Three yellow cubes of one moving figure: the right one mirrored, the top one turns cyan.
+  {
+    auto cube = boxMesh("test_twin", Vec3(0.6f));
+    auto* twins = eng::GameObject::create("Twins");
+    twins->transform().setPosition(Vec3(-5, 0, -3));
+    const Color yellow{1, 1, 0, 1};
+    meshObject("TwinLeft", cube, {mat(yellow)}, Vec3(-0.6f, 0, 0), 0, &twins->transform());
+    auto* right = meshObject("TwinRight", cube, {mat(yellow)}, Vec3(0.6f, 0, 0), 0, &twins->transform());
+    right->transform().setLocalScale(Vec3(-1, 1, 1));
+    auto* top = meshObject("TwinTop", cube, {mat(yellow)}, Vec3(0, 1.1f, 0), 0, &twins->transform());
+    twins->addComponent<Jiggle>()->recolour = top->getComponent<eng::MeshRenderer>();
+  }
   auto* mover = meshObject("Mover", boxMesh("test_mover", Vec3(1.2f)), {mat({1, 0, 1, 1})}, Vec3(-4.5f, 0, -5));
   mover->addComponent<MoveOnce>()->to = Vec3(1.5f, 0, -5);
   eng::GameObject::create("Capture")->addComponent<CaptureOnce>();

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -235,6 +236,41 @@ TEST_F(RenderSmoke, AnObjectMovedAfterMergingIsDrawnOnlyWhereItIsNow) {
   };
   EXPECT_GT(magentaAround(eng::Vec3(1.5f, 0.6f, -5)), 200) << "the box is missing at its new place";
   EXPECT_EQ(magentaAround(eng::Vec3(-4.5f, 0.6f, -5)), 0) << "a stale copy stayed at the old place";
+}
+
+TEST_F(RenderSmoke, PartsOfAMovingFigureShowTheirColoursAndMirroredFacesOutward) {
+  // "Twins" (RenderTest) is a root at (-5, 0, -3) that moves a hair every frame, with three
+  // 0.6 m yellow cubes: left at x -0.6, right at x +0.6 mirrored (scale x -1), top at
+  // y 1.1, turned cyan at frame 40. The front faces (z -0.3) look at the camera.
+  eng::App::setScreenSize(1280, 720);
+  eng::World world;
+  auto* cam = eng::GameObject::create("cam");
+  cam->transform().setPosition(eng::Vec3(0, 5, -11));
+  cam->transform().lookAt(eng::Vec3(0, 0.8f, 2));
+  auto* c = cam->addComponent<eng::Camera>();
+  // The mean colour of a 7 x 7 patch around a world point.
+  auto patch = [&](eng::Vec3 p) {
+    eng::Vec3 s = c->worldToScreen(p);
+    int cx = px(s.x), cy = px(s.y), n = 0;
+    std::array<float, 3> sum{0, 0, 0};
+    for (int y = cy - 3; y <= cy + 3; ++y)
+      for (int x = cx - 3; x <= cx + 3; ++x) {
+        if (x < 0 || y < 0 || x >= pic_.w || y >= pic_.h) continue;
+        for (int k = 0; k < 3; ++k) sum[size_t(k)] += pic_.at(x, y)[k];
+        ++n;
+      }
+    for (auto& v : sum) v /= float(std::max(n, 1));
+    return sum;
+  };
+  const auto left = patch(eng::Vec3(-5.6f, 0.3f, -3.3f));
+  const auto right = patch(eng::Vec3(-4.4f, 0.3f, -3.3f));
+  const auto top = patch(eng::Vec3(-5.f, 1.4f, -3.3f));
+  EXPECT_TRUE(left[0] > 110 && left[1] > 110 && left[2] < 70) << "the left cube is not yellow: " << left[0] << " "
+                                                               << left[1] << " " << left[2];
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(right[size_t(k)], left[size_t(k)], 8) << "the mirrored cube is shaded unlike its twin (inside out?)";
+  EXPECT_TRUE(top[0] < 70 && top[1] > 110 && top[2] > 110) << "the recoloured part kept its old colour: " << top[0]
+                                                            << " " << top[1] << " " << top[2];
 }
 
 }  // namespace
