@@ -351,7 +351,8 @@ void ParkEditor::setWarpTwin() {
     twin = eng::Resources::instantiate(jibList->GetPrefab(59), &transform());
     if (!twin) return;
     twin->transform().setPosition(warp->transform().position());
-    twin->layer = 10;
+    // The glow layer, like the warp it pairs with (the engine's glow layer is number 8).
+    twin->layer = eng::Layer::Glow;
     int id = jibList->AddJib(twin, 59, -1);
     if (id < 0) {
       GameObject::destroy(twin);

@@ -131,6 +131,7 @@ TEST_F(DesignTest, RemovingAWarpTakesItsTwinAndFreesOneUnit) {
   EXPECT_EQ(db.dbJib.GetStockInfo(59)->Remain, before - 1);
   eng::Transform* twinT = w->getComponentInChildren<WarpCol>(true)->ToWarp;
   ASSERT_TRUE(twinT);
+  EXPECT_EQ(twinT->gameObject()->layer, eng::Layer::Glow);  // a fresh twin glows like its warp
   ed->ToRemove();
   EXPECT_FALSE(w->activeSelf());
   EXPECT_FALSE(twinT->gameObject()->activeSelf());
