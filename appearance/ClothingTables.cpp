@@ -1,7 +1,6 @@
 #include "appearance/ClothingTables.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "data/TextUtil.h"
 
 namespace ClothingTables {
 
@@ -41,47 +40,20 @@ std::string ToUnlockText(const Matrix& m) {
   std::string s;
   for (int r = 0; r < Rows; ++r) {
     if (r) s += ":";
-    for (int c = 0; c < Cols; ++c) {
-      if (c) s += ",";
-      s += std::to_string(m[r][c]);
-    }
+    s += TextUtil::joinInts(m[r]);
   }
   return s;
 }
 
-namespace {
-bool parseInt(const std::string& part, int& out) {
-  if (part.empty() || part[0] == ' ') return false;
-  char* stop = nullptr;
-  errno = 0;
-  long v = std::strtol(part.c_str(), &stop, 10);
-  if (*stop != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-  out = int(v);
-  return true;
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (true) {
-    size_t end = s.find(sep, pos);
-    out.push_back(s.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    if (end == std::string::npos) break;
-    pos = end + 1;
-  }
-  return out;
-}
-}  // namespace
-
 std::optional<Matrix> ParseUnlockText(const std::string& text) {
-  auto rows = split(text, ':');
+  auto rows = TextUtil::split(text, ':');
   if (rows.size() != Rows) return std::nullopt;
   Matrix m{};
   for (int r = 0; r < Rows; ++r) {
-    auto vals = split(rows[r], ',');
+    auto vals = TextUtil::split(rows[r], ',');
     if (vals.size() != Cols) return std::nullopt;
     for (int c = 0; c < Cols; ++c)
-      if (!parseInt(vals[c], m[r][c])) return std::nullopt;
+      if (!TextUtil::parseInt(vals[c], m[r][c])) return std::nullopt;
   }
   return m;
 }

@@ -1,7 +1,6 @@
 #include "appearance/WearCode.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "data/TextUtil.h"
 
 namespace WearCode {
 
@@ -18,29 +17,16 @@ const Record& DefaultRecord() {
   return r;
 }
 
-std::string ToString(const Record& r) {
-  std::string s;
-  for (int i = 0; i < Count; ++i) {
-    if (i) s += ",";
-    s += std::to_string(r[i]);
-  }
-  return s;
-}
+std::string ToString(const Record& r) { return TextUtil::joinInts(r); }
 
 std::optional<Record> Parse(const std::string& code) {
+  // Parts past the Count-th are ignored, as the code has always been read.
+  auto parts = TextUtil::split(code, ',');
+  if (parts.size() < size_t(Count)) return std::nullopt;
   Record r{};
-  size_t pos = 0;
   for (int i = 0; i < Count; ++i) {
-    if (pos > code.size()) return std::nullopt;
-    size_t end = code.find(',', pos);
-    std::string part = code.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-    if (part.empty()) return std::nullopt;
-    char* stop = nullptr;
-    errno = 0;
-    long v = std::strtol(part.c_str(), &stop, 10);
-    if (*stop != '\0' || errno == ERANGE || v < 0 || v > INT32_MAX || part[0] == ' ' || part[0] == '+') return std::nullopt;
-    r[i] = int(v);
-    pos = end == std::string::npos ? code.size() + 1 : end + 1;
+    const std::string& part = parts[i];
+    if (!TextUtil::parseInt(part, r[i]) || r[i] < 0 || part[0] == '+') return std::nullopt;
   }
   return r;
 }

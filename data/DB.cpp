@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/Prefstash.h"
+#include "data/TextUtil.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -18,27 +19,6 @@ std::unique_ptr<DB>& slot() {
   return db;
 }
 DB* building = nullptr;  // the DB whose constructor is running
-
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (true) {
-    size_t end = s.find(sep, pos);
-    out.push_back(s.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    if (end == std::string::npos) break;
-    pos = end + 1;
-  }
-  return out;
-}
-
-std::string join(const std::vector<std::string>& v, const char* sep) {
-  std::string s;
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (i) s += sep;
-    s += v[i];
-  }
-  return s;
-}
 
 constexpr int kNoValue = INT32_MIN;
 
@@ -85,7 +65,7 @@ int64_t readDateOrNow(const std::string& text, const char* what, int64_t now) {
 }
 
 bool validRankHistory(const std::string& h) {
-  auto parts = split(h, ',');
+  auto parts = TextUtil::split(h, ',');
   if (parts.size() != 10) return false;
   for (const auto& p : parts) {
     int v = PrefstashConversion::ToInt(p, kNoValue);
@@ -95,7 +75,7 @@ bool validRankHistory(const std::string& h) {
 }
 
 bool validPairs(const std::string& text) {
-  auto parts = split(text, ',');
+  auto parts = TextUtil::split(text, ',');
   if (parts.size() % 2 != 0) return false;
   for (const auto& p : parts)
     if (PrefstashConversion::ToInt(p, kNoValue) == kNoValue) return false;
@@ -441,7 +421,7 @@ void DB::ChangeName(const std::string& name) {
 
 int DB::GetSumRank(const std::string& history) {
   int sum = 0;
-  for (const auto& p : split(history, ',')) {
+  for (const auto& p : TextUtil::split(history, ',')) {
     if (p == "-1") {
       sum += 10;
       continue;
@@ -457,7 +437,7 @@ int DB::GetSumRank(const std::string& history) {
 }
 
 std::string DB::GetClass(const std::string& history) {
-  auto parts = split(history, ',');
+  auto parts = TextUtil::split(history, ',');
   if (parts.size() == 10 && std::all_of(parts.begin(), parts.end(), [](const std::string& p) { return p == "-1"; }))
     return "N";
   int s = GetSumRank(history);
@@ -473,10 +453,10 @@ std::string DB::GetClass(const std::string& history) {
 }
 
 void DB::UpdRankHistory(int newrank) {
-  auto parts = split(CurrentRankHistory, ',');
+  auto parts = TextUtil::split(CurrentRankHistory, ',');
   parts.insert(parts.begin(), std::to_string(newrank));
   if (parts.size() > 10) parts.resize(10);
-  CurrentRankHistory = join(parts, ",");
+  CurrentRankHistory = TextUtil::join(parts, ",");
   SaveState();
 }
 
@@ -529,13 +509,13 @@ bool DB::IsParkClose() { return Prefstash::ReadEncString(KeyLastRelease).empty()
 // ---------------------------------------------------------------- park objects
 
 void DB::UnlockJibSave(int id, int cost, Action actSuccess, Action /*actFailed*/) {
-  auto parts = split(StrUnlockJib, ',');
+  auto parts = TextUtil::split(StrUnlockJib, ',');
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     if (PrefstashConversion::ToInt(parts[i], kNoValue) != id) continue;
     parts[i + 1] = std::to_string(PrefstashConversion::ToInt(parts[i + 1], 0) + 1);
     break;
   }
-  StrUnlockJib = join(parts, ",");
+  StrUnlockJib = TextUtil::join(parts, ",");
   CurrentCoin -= cost;
   SaveState();
   if (actSuccess) actSuccess();
@@ -543,7 +523,7 @@ void DB::UnlockJibSave(int id, int cost, Action actSuccess, Action /*actFailed*/
 
 void DB::SetStrJib(const std::string& text) {
   StrUnlockJib = text;
-  auto parts = split(text, ',');
+  auto parts = TextUtil::split(text, ',');
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     int kind = PrefstashConversion::ToInt(parts[i], kNoValue);
     int count = PrefstashConversion::ToInt(parts[i + 1], kNoValue);

@@ -3,6 +3,7 @@
 
 #include "data/DB.h"
 #include "data/Prefstash.h"
+#include "data/TextUtil.h"
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -10,28 +11,11 @@
 
 namespace {
 
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  size_t pos = 0;
-  while (true) {
-    size_t end = s.find(sep, pos);
-    out.push_back(s.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    if (end == std::string::npos) break;
-    pos = end + 1;
-  }
-  return out;
-}
-
 // A trick string owning one copy of each listed position.
 std::string trickString(std::initializer_list<int> positions) {
   std::vector<int> v(DBTrick::NumTricks, 0);
   for (int p : positions) v[p] += 1;
-  std::string s;
-  for (int i = 0; i < DBTrick::NumTricks; ++i) {
-    if (i) s += ",";
-    s += std::to_string(v[i]);
-  }
-  return s;
+  return TextUtil::joinInts(v);
 }
 
 }  // namespace
@@ -97,10 +81,10 @@ void DB::SetBotStockByStr(const std::string& text) {
   // The stock is replaced as a whole, so slots the new text does not fill are empty.
   for (auto& b : BotStock) b.reset();
   size_t slotIdx = 0;
-  for (const auto& part : split(text, '/')) {
+  for (const auto& part : TextUtil::split(text, '/')) {
     if (slotIdx >= BotStock.size()) break;
     if (part.empty()) continue;
-    auto f = split(part, ';');
+    auto f = TextUtil::split(part, ';');
     if (f.size() < 5 || f[0].empty()) {
       eng::Log::warning("DB: bot text \"" + part + "\" does not hold a user name and five fields; skipped");
       continue;

@@ -5,6 +5,7 @@
 
 #include "data/DB.h"
 #include "data/Prefstash.h"
+#include "data/TextUtil.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -153,21 +154,6 @@ std::vector<TrickInfo> buildCatalog() {
   return c;
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == sep) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
-  return out;
-}
-
 constexpr int kNoValue = INT32_MIN;
 
 }  // namespace
@@ -301,7 +287,7 @@ void DBTrick::SetInactiveTricks() {
   std::string text = eng::Prefs::getString(DB::KeyInactive, "");
   if (text.empty()) return;
   bool bad = false;
-  for (const auto& part : split(text, ',')) {
+  for (const auto& part : TextUtil::split(text, ',')) {
     int pos = PrefstashConversion::ToInt(part, kNoValue);
     if (pos < 0 || pos >= NumTricks) {
       bad = true;
@@ -312,14 +298,7 @@ void DBTrick::SetInactiveTricks() {
   if (bad) eng::Log::warning("DBTrick: \"Inactive\" holds entries that are no trick position; they were skipped");
 }
 
-std::string DBTrick::GetStrTrick() const {
-  std::string s;
-  for (int i = 0; i < NumTricks; ++i) {
-    if (i) s += ",";
-    s += std::to_string(Tricks[i]);
-  }
-  return s;
-}
+std::string DBTrick::GetStrTrick() const { return TextUtil::joinInts(Tricks); }
 
 void DBTrick::setStrTrick() {
   StrTrick = GetStrTrick();
@@ -328,7 +307,7 @@ void DBTrick::setStrTrick() {
 
 std::vector<int> DBTrick::ParseTrickStr(const std::string& text, bool* wellFormed) {
   std::vector<int> v(NumTricks, 0);
-  auto parts = split(text, ',');
+  auto parts = TextUtil::split(text, ',');
   bool ok = int(parts.size()) == NumTricks;
   for (int i = 0; i < NumTricks && i < int(parts.size()); ++i) {
     int n = PrefstashConversion::ToInt(parts[i], kNoValue);
@@ -392,12 +371,7 @@ void DBTrick::GetGachaResult(int num, int cost) {
   }
   setStrTrick();
   if (cost == 0) {
-    std::string ids;
-    for (size_t i = 0; i < GachaResults.size(); ++i) {
-      if (i) ids += ",";
-      ids += std::to_string(GachaResults[i]);
-    }
-    Prefstash::WriteEnc(DB::KeyRentalTricks, ids);
+    Prefstash::WriteEnc(DB::KeyRentalTricks, TextUtil::joinInts(GachaResults));
   }
   db.FluctStamina(10);
 }
@@ -406,7 +380,7 @@ void DBTrick::ReturnRental(std::function<void()> actSuccess, std::function<void(
   std::string text = Prefstash::ReadEncString(DB::KeyRentalTricks);
   if (!text.empty()) {
     bool bad = false;
-    for (const auto& part : split(text, ',')) {
+    for (const auto& part : TextUtil::split(text, ',')) {
       int id = PrefstashConversion::ToInt(part, kNoValue);
       int pos = id == kNoValue ? -1 : PositionOf(id);
       if (pos < 0) {
