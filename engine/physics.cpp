@@ -235,30 +235,24 @@ struct PhysicsImpl {
     return bodies.back().get();
   }
 
+  // Adopts the pending components that sit on an object by now; the others wait.
+  template <class T>
+  void adoptReady(std::vector<T*>& pending) {
+    if (pending.empty()) return;
+    std::vector<T*> keep;
+    for (T* p : pending) {
+      if (p->gameObject())
+        adopt(p);
+      else
+        keep.push_back(p);
+    }
+    pending.swap(keep);
+  }
+
   void adoptPending() {
-    auto& pc = pendingColliders();
-    if (!pc.empty() || !pendingBodies().empty()) dirty = true;
-    if (!pc.empty()) {
-      std::vector<Collider*> keep;
-      for (Collider* c : pc) {
-        if (c->gameObject())
-          adopt(c);
-        else
-          keep.push_back(c);
-      }
-      pc.swap(keep);
-    }
-    auto& pb = pendingBodies();
-    if (!pb.empty()) {
-      std::vector<RigidBody*> keep;
-      for (RigidBody* b : pb) {
-        if (b->gameObject())
-          adopt(b);
-        else
-          keep.push_back(b);
-      }
-      pb.swap(keep);
-    }
+    if (!pendingColliders().empty() || !pendingBodies().empty()) dirty = true;
+    adoptReady(pendingColliders());
+    adoptReady(pendingBodies());
   }
 
   ColliderRec* find(uint64_t serial) const {
@@ -705,25 +699,28 @@ struct PhysicsImpl {
   // Bullet keeps old contact points of a pair and only moves them along, which for a
   // shape sliding through a trigger leaves points that still look inside. Triggers read
   // fresh points only: their contacts are dropped before every pass that tests them again.
-  void clearTriggerContacts() {
+  // Calls f(manifold, body0, body1) for each contact manifold one of whose objects is a trigger.
+  template <class F>
+  void forTriggerManifolds(F&& f) {
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
       const btCollisionObject* o0 = m->getBody0();
       const btCollisionObject* o1 = m->getBody1();
       if (o0->getUserIndex2() != 1 && o1->getUserIndex2() != 1) continue;
-      if (o0->isActive() || o1->isActive()) m->clearManifold();
+      f(m, o0, o1);
     }
+  }
+
+  void clearTriggerContacts() {
+    forTriggerManifolds([](btPersistentManifold* m, const btCollisionObject* o0, const btCollisionObject* o1) {
+      if (o0->isActive() || o1->isActive()) m->clearManifold();
+    });
   }
 
   void collectPairs() {
     std::vector<Pair> cur;
-    int n = dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      const btCollisionObject* o0 = m->getBody0();
-      const btCollisionObject* o1 = m->getBody1();
-      if (o0->getUserIndex2() != 1 && o1->getUserIndex2() != 1) continue;
+    forTriggerManifolds([&](btPersistentManifold* m, const btCollisionObject* o0, const btCollisionObject* o1) {
       for (int j = 0; j < m->getNumContacts(); ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
         if (pt.getDistance() > kTouch) continue;
@@ -734,7 +731,7 @@ struct PhysicsImpl {
         if (samePart(a, b)) continue;
         cur.emplace_back(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
       }
-    }
+    });
     std::sort(cur.begin(), cur.end());
     cur.erase(std::unique(cur.begin(), cur.end()), cur.end());
     size_t i = 0, j = 0;
@@ -1068,23 +1065,26 @@ Collider::~Collider() {
     dropPending(pendingColliders(), this);
 }
 
-void Collider::setTrigger(bool t) {
-  if (def_.isTrigger == t) return;
-  def_.isTrigger = t;
+namespace {
+// The next step or query builds the shape again and puts it back into the world.
+void markShape(void* impl) {
   if (auto* r = static_cast<ColliderRec*>(impl)) {
     r->shapeDirty = true;
     r->attachDirty = true;
     r->owner->impl().dirty = true;
   }
 }
+}  // namespace
+
+void Collider::setTrigger(bool t) {
+  if (def_.isTrigger == t) return;
+  def_.isTrigger = t;
+  markShape(impl);
+}
 
 void Collider::setDef(const ColliderDef& d) {
   def_ = d;
-  if (auto* r = static_cast<ColliderRec*>(impl)) {
-    r->shapeDirty = true;
-    r->attachDirty = true;
-    r->owner->impl().dirty = true;
-  }
+  markShape(impl);
 }
 
 void Collider::onEnabledChanged() {
@@ -1164,6 +1164,16 @@ void markConfig(BodyRec* r) {
   r->configDirty = true;
   r->owner->impl().dirty = true;
 }
+
+// Puts a moved body's new pose into the world now, not at the next step.
+void placeMoved(RigidBody& b, BodyRec* r, const btTransform& tr) {
+  r->rb->setWorldTransform(tr);
+  // A kinematic body keeps its last stepped pose as the interpolation pose: Bullet
+  // derives its velocity from the move, so it pushes what it meets.
+  if (!b.isKinematic()) r->rb->setInterpolationWorldTransform(tr);
+  r->owner->impl().world.updateSingleAabb(r->rb.get());
+  b.syncedVersion = b.transform().version();
+}
 }  // namespace
 
 void RigidBody::setMass(float m) {
@@ -1238,12 +1248,7 @@ void RigidBody::movePosition(const Vec3& p) {
   if (auto* r = recOf(this); r && r->inWorld) {
     btTransform tr = r->rb->getWorldTransform();
     tr.setOrigin(bt(p));
-    r->rb->setWorldTransform(tr);
-    // A kinematic body keeps its last stepped pose as the interpolation pose: Bullet
-    // derives its velocity from the move, so it pushes what it meets.
-    if (!isKinematic()) r->rb->setInterpolationWorldTransform(tr);
-    r->owner->impl().world.updateSingleAabb(r->rb.get());
-    syncedVersion = transform().version();
+    placeMoved(*this, r, tr);
   }
 }
 
@@ -1253,12 +1258,7 @@ void RigidBody::moveRotation(const Quat& q) {
   if (auto* r = recOf(this); r && r->inWorld) {
     btTransform tr = r->rb->getWorldTransform();
     tr.setRotation(bt(glm::normalize(q)));
-    r->rb->setWorldTransform(tr);
-    // A kinematic body keeps its last stepped pose as the interpolation pose: Bullet
-    // derives its velocity from the move, so it pushes what it meets.
-    if (!isKinematic()) r->rb->setInterpolationWorldTransform(tr);
-    r->owner->impl().world.updateSingleAabb(r->rb.get());
-    syncedVersion = transform().version();
+    placeMoved(*this, r, tr);
   }
 }
 
