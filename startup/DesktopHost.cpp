@@ -1,6 +1,6 @@
 #include "startup/DesktopHost.h"
 
-#include "ui/Style.h"
+#include "ui/WidgetKit.h"
 
 #include <set>
 
@@ -39,24 +39,13 @@ eng::Widget* addPanel(const std::string& name) {
 }
 
 eng::Widget* addText(eng::Widget* parent, const std::string& name, const std::string& text, eng::Vec2 pos) {
-  eng::Widget* t = parent->add(eng::WidgetKind::Text, name);
+  eng::Widget* t = WidgetKit::addLabel(parent, name, eng::Anchor::Center, pos, {900, 120}, 48);
   t->text = text;
-  t->position = pos;
-  t->size = {900, 120};
-  t->fontSize = 48;
-  t->textColor = {1, 1, 1, 1};
-  t->blocksPointer = false;
   return t;
 }
 
 eng::Widget* addButton(eng::Widget* parent, const std::string& name, const std::string& label, eng::Vec2 pos) {
-  eng::Widget* b = parent->add(eng::WidgetKind::Button, name);
-  b->text = label;
-  b->position = pos;
-  b->size = {260, 110};
-  b->color = Style::kButton;
-  b->textColor = Style::kLabel;
-  return b;
+  return WidgetKit::addButton(parent, name, label, eng::Anchor::Center, pos, {260, 110}, 36);
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/ui.h"
 #include "startup/HostBridge.h"
 #include "ui/Style.h"
+#include "ui/WidgetKit.h"
 
 using eng::Anchor;
 using eng::Widget;
@@ -62,14 +63,7 @@ void ShowTest::onDisable() { eng::Log::info(gameObject()->name + "Hide"); }
 
 namespace {
 Widget* addButton(Widget* parent, const char* name, const char* label, eng::Vec2 pos, eng::Vec2 size) {
-  Widget* b = parent->add(WidgetKind::Button, name);
-  b->position = pos;
-  b->size = size;
-  b->text = label;
-  b->fontSize = 44;
-  b->color = Style::kButton;
-  b->textColor = Style::kLabel;
-  return b;
+  return WidgetKit::addButton(parent, name, label, eng::Anchor::Center, pos, size, 44);
 }
 }  // namespace
 

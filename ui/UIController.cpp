@@ -14,6 +14,7 @@
 #include "startup/HostBridge.h"
 #include "ui/Lang.h"
 #include "ui/Style.h"
+#include "ui/WidgetKit.h"
 #include "ui/UIDialog.h"
 #include "ui/UIHeader.h"
 #include "ui/UISkate.h"
@@ -26,15 +27,7 @@ namespace {
 UIController* g_instance = nullptr;
 
 Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a, eng::Vec2 pos, eng::Vec2 size) {
-  Widget* b = parent->add(WidgetKind::Button, name);
-  b->anchor = a;
-  b->position = pos;
-  b->size = size;
-  b->text = label;
-  b->fontSize = 34;
-  b->color = Style::kButton;
-  b->textColor = Style::kLabel;
-  return b;
+  return WidgetKit::addButton(parent, name, label, a, pos, size, 34);
 }
 
 Widget* addStick(Widget* parent, const char* name, Anchor a, eng::Vec2 pos) {

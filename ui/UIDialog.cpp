@@ -6,6 +6,7 @@
 #include "engine/world.h"
 #include "ui/Lang.h"
 #include "ui/Style.h"
+#include "ui/WidgetKit.h"
 #include "ui/UIHeader.h"
 
 using eng::Anchor;
@@ -26,14 +27,7 @@ Widget* addPanel(Widget* parent, const char* name, eng::Vec2 size) {
 }
 
 Widget* addButton(Widget* parent, const char* name, const std::string& label, eng::Vec2 pos, eng::Vec2 size = {260, 100}) {
-  Widget* b = parent->add(WidgetKind::Button, name);
-  b->text = label;
-  b->position = pos;
-  b->size = size;
-  b->fontSize = 36;
-  b->color = Style::kButton;
-  b->textColor = Style::kLabel;
-  return b;
+  return WidgetKit::addButton(parent, name, label, Anchor::Center, pos, size, 36);
 }
 
 bool isBattle() { return DB::instance().gameMode == DB::GameMode::BATTLE; }

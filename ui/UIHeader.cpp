@@ -5,8 +5,8 @@
 #include "engine/world.h"
 #include "startup/HostBridge.h"
 #include "ui/Lang.h"
-#include "ui/Style.h"
 #include "ui/UIDialog.h"
+#include "ui/WidgetKit.h"
 
 using eng::Anchor;
 using eng::Widget;
@@ -16,28 +16,12 @@ namespace {
 UIHeader* g_instance = nullptr;
 
 Widget* addText(Widget* parent, const char* name, eng::Vec2 pos, eng::Vec2 size, float font) {
-  Widget* w = parent->add(WidgetKind::Text, name);
-  w->anchor = Anchor::Left;
-  w->pivot = {0, 0.5f};
-  w->position = pos;
-  w->size = size;
-  w->fontSize = font;
-  w->textColor = {1, 1, 1, 1};
-  w->align = eng::TextAlign::Left;
-  w->blocksPointer = false;
-  return w;
+  return WidgetKit::addLeftLabel(parent, name, pos, size, font);
 }
 
 Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a, eng::Vec2 pos, eng::Vec2 size) {
-  Widget* b = parent->add(WidgetKind::Button, name);
-  b->anchor = a;
+  Widget* b = WidgetKit::addButton(parent, name, label, a, pos, size, 36);
   b->pivot = {0, 0.5f};
-  b->position = pos;
-  b->size = size;
-  b->text = label;
-  b->fontSize = 36;
-  b->color = Style::kButton;
-  b->textColor = Style::kLabel;
   return b;
 }
 

@@ -16,6 +16,7 @@
 #include "skater/SkaterState.h"
 #include "startup/HostBridge.h"
 #include "ui/Style.h"
+#include "ui/WidgetKit.h"
 
 using eng::Anchor;
 using eng::Widget;
@@ -37,26 +38,11 @@ Widget* addBox(Widget* parent, const char* name, Anchor a, eng::Vec2 pos, eng::V
 }
 
 Widget* addText(Widget* parent, const char* name, Anchor a, eng::Vec2 pos, eng::Vec2 size, float font) {
-  Widget* w = parent->add(WidgetKind::Text, name);
-  w->anchor = a;
-  w->position = pos;
-  w->size = size;
-  w->fontSize = font;
-  w->textColor = kWhite;
-  w->blocksPointer = false;
-  return w;
+  return WidgetKit::addLabel(parent, name, a, pos, size, font);
 }
 
 Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a, eng::Vec2 pos, eng::Vec2 size) {
-  Widget* w = parent->add(WidgetKind::Button, name);
-  w->anchor = a;
-  w->position = pos;
-  w->size = size;
-  w->text = label;
-  w->fontSize = 34;
-  w->color = Style::kButton;
-  w->textColor = Style::kLabel;
-  return w;
+  return WidgetKit::addButton(parent, name, label, a, pos, size, 34);
 }
 
 bool isNollie(const TrickInfo* ti) { return ti && ti->Type == TrickInfo::TrickType::NOLLIE; }

@@ -6,6 +6,7 @@
 #include "data/TrickInfo.h"
 #include "engine/ui.h"
 #include "ui/UISkate.h"
+#include "ui/WidgetKit.h"
 
 using eng::Anchor;
 using eng::Widget;
@@ -13,16 +14,7 @@ using eng::WidgetKind;
 
 namespace {
 Widget* addText(Widget* parent, const char* name, eng::Vec2 pos, eng::Vec2 size, float font) {
-  Widget* w = parent->add(WidgetKind::Text, name);
-  w->anchor = Anchor::Left;
-  w->pivot = {0, 0.5f};
-  w->position = pos;
-  w->size = size;
-  w->fontSize = font;
-  w->textColor = {1, 1, 1, 1};
-  w->align = eng::TextAlign::Left;
-  w->blocksPointer = false;
-  return w;
+  return WidgetKit::addLeftLabel(parent, name, pos, size, font);
 }
 }  // namespace
 

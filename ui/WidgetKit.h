@@ -1,0 +1,22 @@
+// Builders for the widgets every screen makes: a button in the screens' style and a
+// white label that lets the pointer through. Callers set anything else on the result.
+#pragma once
+
+#include <string>
+
+#include "engine/ui.h"
+
+namespace WidgetKit {
+
+// A dark translucent button with a white label (Style::kButton, Style::kLabel).
+eng::Widget* addButton(eng::Widget* parent, const std::string& name, const std::string& label, eng::Anchor anchor,
+                       eng::Vec2 pos, eng::Vec2 size, float fontSize);
+
+// A white text that does not take pointer presses.
+eng::Widget* addLabel(eng::Widget* parent, const std::string& name, eng::Anchor anchor, eng::Vec2 pos, eng::Vec2 size,
+                      float fontSize);
+
+// A label whose left edge sits at pos, middle of the parent's left side, its text left-aligned.
+eng::Widget* addLeftLabel(eng::Widget* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size, float fontSize);
+
+}  // namespace WidgetKit
