@@ -150,6 +150,15 @@ std::shared_ptr<eng::Mesh> cached(const std::string& key, const std::function<st
   return m;
 }
 
+// A mesh of one tapered box (MeshBuilder::taper on sub-mesh 0), named and cached by key.
+std::shared_ptr<eng::Mesh> taperMesh(const std::string& key, float y0, float y1, Vec2 bottom, Vec2 top) {
+  return cached(key, [&] {
+    MeshBuilder b(key);
+    b.taper(0, y0, y1, bottom, top);
+    return b.mesh;
+  });
+}
+
 void buildBoard(eng::Transform& board, const Palette& pal) {
   auto deck = cached("skater_deck", [] {
     MeshBuilder b("skater_deck", 2);
@@ -196,32 +205,16 @@ void buildBody(std::map<std::string, eng::Transform*>& bones, bool woman, const 
   eng::Color tops = woman ? eng::Color{0.2f, 0.62f, 0.66f, 1} : pal.tops;
   eng::Color pants = woman ? eng::Color{0.16f, 0.16f, 0.2f, 1} : pal.pants;
 
-  auto hips = cached("skater_hips_" + g, [&] {
-    MeshBuilder b("skater_hips_" + g);
-    b.taper(0, -0.1f, 0.11f, {0.32f * sh * (woman ? 1.05f : 1.f), 0.2f}, {0.3f * sh, 0.19f});
-    return b.mesh;
-  });
+  auto hips = taperMesh("skater_hips_" + g, -0.1f, 0.11f, {0.32f * sh * (woman ? 1.05f : 1.f), 0.2f}, {0.3f * sh, 0.19f});
   part(*bones["Hips"], "pants", hips, {mat("pants", pants)});
 
-  auto belly = cached("skater_belly_" + g, [&] {
-    MeshBuilder b("skater_belly_" + g);
-    b.taper(0, 0, 0.22f, {0.29f * sh, 0.19f}, {0.32f * sh, 0.2f});
-    return b.mesh;
-  });
+  auto belly = taperMesh("skater_belly_" + g, 0, 0.22f, {0.29f * sh, 0.19f}, {0.32f * sh, 0.2f});
   part(*bones["Spine"], "tops", belly, {mat("tops", tops)});
 
-  auto chest = cached("skater_chest_" + g, [&] {
-    MeshBuilder b("skater_chest_" + g);
-    b.taper(0, 0, 0.25f, {0.33f * sh, 0.21f}, {0.4f * sh, 0.2f});
-    return b.mesh;
-  });
+  auto chest = taperMesh("skater_chest_" + g, 0, 0.25f, {0.33f * sh, 0.21f}, {0.4f * sh, 0.2f});
   part(*bones["Chest"], "tops", chest, {mat("tops", tops)});
 
-  auto neck = cached("skater_neck", [] {
-    MeshBuilder b("skater_neck");
-    b.taper(0, -0.02f, 0.08f, {0.1f, 0.1f}, {0.09f, 0.09f});
-    return b.mesh;
-  });
+  auto neck = taperMesh("skater_neck", -0.02f, 0.08f, {0.1f, 0.1f}, {0.09f, 0.09f});
   part(*bones["Head"], "body", neck, {mat("skin", pal.skin)});
 
   auto head = cached("skater_head_" + g, [&] {
@@ -250,35 +243,16 @@ void buildBody(std::map<std::string, eng::Transform*>& bones, bool woman, const 
   });
   part(*bones["Head"], "hair", hair, {mat("hair", pal.hair)});
 
-  auto upperArm = cached("skater_upperarm_" + g, [&] {
-    MeshBuilder b("skater_upperarm_" + g);
-    float s = woman ? 0.88f : 1.f;
-    b.taper(0, -rig::kUpperArm, 0.03f, {0.085f * s, 0.085f * s}, {0.11f * s, 0.1f * s});
-    return b.mesh;
-  });
-  auto lowerArm = cached("skater_lowerarm_" + g, [&] {
-    MeshBuilder b("skater_lowerarm_" + g);
-    float s = woman ? 0.88f : 1.f;
-    b.taper(0, -rig::kLowerArm, 0.01f, {0.06f * s, 0.06f * s}, {0.075f * s, 0.075f * s});
-    return b.mesh;
-  });
-  auto hand = cached("skater_hand", [] {
-    MeshBuilder b("skater_hand");
-    b.taper(0, -0.1f, 0.0f, {0.075f, 0.035f}, {0.07f, 0.045f});
-    return b.mesh;
-  });
-  auto upperLeg = cached("skater_upperleg_" + g, [&] {
-    MeshBuilder b("skater_upperleg_" + g);
-    float s = woman ? 0.9f : 1.f;
-    b.taper(0, -rig::kUpperLeg, 0.04f, {0.12f * s, 0.12f * s}, {0.16f * s, 0.16f * s});
-    return b.mesh;
-  });
-  auto lowerLeg = cached("skater_lowerleg_" + g, [&] {
-    MeshBuilder b("skater_lowerleg_" + g);
-    float s = woman ? 0.9f : 1.f;
-    b.taper(0, -rig::kLowerLeg + 0.02f, 0.02f, {0.1f * s, 0.1f * s}, {0.125f * s, 0.125f * s});
-    return b.mesh;
-  });
+  const float arm = woman ? 0.88f : 1.f, leg = woman ? 0.9f : 1.f;  // arm and leg thickness
+  auto upperArm =
+      taperMesh("skater_upperarm_" + g, -rig::kUpperArm, 0.03f, {0.085f * arm, 0.085f * arm}, {0.11f * arm, 0.1f * arm});
+  auto lowerArm =
+      taperMesh("skater_lowerarm_" + g, -rig::kLowerArm, 0.01f, {0.06f * arm, 0.06f * arm}, {0.075f * arm, 0.075f * arm});
+  auto hand = taperMesh("skater_hand", -0.1f, 0.0f, {0.075f, 0.035f}, {0.07f, 0.045f});
+  auto upperLeg =
+      taperMesh("skater_upperleg_" + g, -rig::kUpperLeg, 0.04f, {0.12f * leg, 0.12f * leg}, {0.16f * leg, 0.16f * leg});
+  auto lowerLeg = taperMesh("skater_lowerleg_" + g, -rig::kLowerLeg + 0.02f, 0.02f, {0.1f * leg, 0.1f * leg},
+                            {0.125f * leg, 0.125f * leg});
   auto foot = cached("skater_foot", [] {
     MeshBuilder b("skater_foot", 2);
     b.box(0, {-0.05f, -rig::kAnkle + 0.02f, -0.065f}, {0.05f, 0.03f, 0.2f});

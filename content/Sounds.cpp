@@ -110,6 +110,14 @@ void addKnock(Buffer& b, float at, float f0, float f1, float tau, float gain, Rn
   }
 }
 
+// The dull slap of a body or board meeting the ground: low-passed noise dying away from
+// the start of the clip.
+void addThud(Buffer& b, float length, float gain, float tau, float cutoff, Rng& rng) {
+  Svf lp;
+  for (int i = 0; i < samples(length) && i < int(b.size()); ++i)
+    b[i] += gain * expDecay(timeOf(i), tau) * lp.lowpass(rng.bi(), cutoff);
+}
+
 // Metal: a few inharmonic partials with their own decays.
 void addRing(Buffer& b, float at, const std::vector<float>& freqs, float tau, float gain) {
   int start = samples(at);
@@ -180,11 +188,7 @@ Buffer landing(float length, float f0, float body, uint64_t seed, bool wheels) {
   Buffer b(samples(length));
   Rng rng(seed);
   addKnock(b, 0, f0, f0 * 0.55f, length * 0.18f, body, rng);
-  Svf lp;
-  for (int i = 0; i < samples(0.12f); ++i) {
-    float t = timeOf(i);
-    b[i] += 0.8f * expDecay(t, 0.03f) * lp.lowpass(rng.bi(), 900);
-  }
+  addThud(b, 0.12f, 0.8f, 0.03f, 900, rng);
   if (wheels) {
     addKnock(b, 0.012f, 330, 200, 0.01f, 0.45f, rng);
     addKnock(b, 0.027f, 310, 190, 0.01f, 0.4f, rng);
@@ -244,8 +248,7 @@ Buffer fall() {
   Buffer b(samples(1.0f));
   Rng rng(41);
   addKnock(b, 0, 90, 50, 0.08f, 1.2f, rng);
-  Svf lp;
-  for (int i = 0; i < samples(0.25f); ++i) b[i] += 0.9f * expDecay(timeOf(i), 0.06f) * lp.lowpass(rng.bi(), 700);
+  addThud(b, 0.25f, 0.9f, 0.06f, 700, rng);
   float at = 0.12f;
   for (int k = 0; k < 6; ++k) {
     addKnock(b, at, 260 + 60 * rng.uni(), 160, 0.012f + 0.01f * rng.uni(), 0.7f - 0.09f * k, rng);
