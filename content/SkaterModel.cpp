@@ -205,7 +205,8 @@ void buildBody(std::map<std::string, eng::Transform*>& bones, bool woman, const 
   eng::Color tops = woman ? eng::Color{0.2f, 0.62f, 0.66f, 1} : pal.tops;
   eng::Color pants = woman ? eng::Color{0.16f, 0.16f, 0.2f, 1} : pal.pants;
 
-  auto hips = taperMesh("skater_hips_" + g, -0.1f, 0.11f, {0.32f * sh * (woman ? 1.05f : 1.f), 0.2f}, {0.3f * sh, 0.19f});
+  auto hips =
+      taperMesh("skater_hips_" + g, -0.1f, 0.11f, {0.32f * sh * (woman ? 1.05f : 1.f), 0.2f}, {0.3f * sh, 0.19f});
   part(*bones["Hips"], "pants", hips, {mat("pants", pants)});
 
   auto belly = taperMesh("skater_belly_" + g, 0, 0.22f, {0.29f * sh, 0.19f}, {0.32f * sh, 0.2f});
@@ -244,10 +245,10 @@ void buildBody(std::map<std::string, eng::Transform*>& bones, bool woman, const 
   part(*bones["Head"], "hair", hair, {mat("hair", pal.hair)});
 
   const float arm = woman ? 0.88f : 1.f, leg = woman ? 0.9f : 1.f;  // arm and leg thickness
-  auto upperArm =
-      taperMesh("skater_upperarm_" + g, -rig::kUpperArm, 0.03f, {0.085f * arm, 0.085f * arm}, {0.11f * arm, 0.1f * arm});
-  auto lowerArm =
-      taperMesh("skater_lowerarm_" + g, -rig::kLowerArm, 0.01f, {0.06f * arm, 0.06f * arm}, {0.075f * arm, 0.075f * arm});
+  auto upperArm = taperMesh("skater_upperarm_" + g, -rig::kUpperArm, 0.03f, {0.085f * arm, 0.085f * arm},
+                            {0.11f * arm, 0.1f * arm});
+  auto lowerArm = taperMesh("skater_lowerarm_" + g, -rig::kLowerArm, 0.01f, {0.06f * arm, 0.06f * arm},
+                            {0.075f * arm, 0.075f * arm});
   auto hand = taperMesh("skater_hand", -0.1f, 0.0f, {0.075f, 0.035f}, {0.07f, 0.045f});
   auto upperLeg =
       taperMesh("skater_upperleg_" + g, -rig::kUpperLeg, 0.04f, {0.12f * leg, 0.12f * leg}, {0.16f * leg, 0.16f * leg});

@@ -1,7 +1,5 @@
 #include "startup/DesktopHost.h"
 
-#include "ui/WidgetKit.h"
-
 #include <set>
 
 #include "engine/files.h"
@@ -11,6 +9,7 @@
 #include "engine/scheduler.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "ui/WidgetKit.h"
 
 namespace {
 const std::set<std::string>& methods() {

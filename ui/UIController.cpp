@@ -14,10 +14,10 @@
 #include "startup/HostBridge.h"
 #include "ui/Lang.h"
 #include "ui/Style.h"
-#include "ui/WidgetKit.h"
 #include "ui/UIDialog.h"
 #include "ui/UIHeader.h"
 #include "ui/UISkate.h"
+#include "ui/WidgetKit.h"
 
 using eng::Anchor;
 using eng::Widget;

@@ -6,8 +6,8 @@
 #include "engine/world.h"
 #include "ui/Lang.h"
 #include "ui/Style.h"
-#include "ui/WidgetKit.h"
 #include "ui/UIHeader.h"
+#include "ui/WidgetKit.h"
 
 using eng::Anchor;
 using eng::Widget;
