@@ -320,6 +320,12 @@ int runDesktop(const DesktopOptions& opt) {
     if (done) break;
   }
   if (timed && !times.empty()) {
+    if (const char* tf = std::getenv("JIB_TIMES")) {
+      if (FILE* f = std::fopen(tf, "w")) {
+        for (double t : times) std::fprintf(f, "%.2f\n", t);
+        std::fclose(f);
+      }
+    }
     std::vector<double> s = times;
     std::sort(s.begin(), s.end());
     double med = s[s.size() / 2];

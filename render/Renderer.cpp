@@ -771,6 +771,7 @@ bool riggable(const Renderer::Item& it) {
 }  // namespace
 
 void Renderer::updateRigs(std::vector<Item>& items) {
+  if (!rigDepthProg_) return;  // the figure programs did not build here
   std::unordered_map<const eng::Transform*, std::vector<Item*>> byRoot;
   std::vector<const eng::Transform*> order;  // first-seen order keeps the part numbers steady
   for (auto& it : items) {
@@ -783,8 +784,11 @@ void Renderer::updateRigs(std::vector<Item>& items) {
   for (const eng::Transform* root : order) {
     auto& parts = byRoot[root];
     if (parts.size() < 2) continue;
-    for (size_t first = 0, chunk = 0; first < parts.size(); first += kRigParts, ++chunk) {
-      const size_t n = std::min(parts.size() - first, size_t(kRigParts));
+    // Even shares when a figure has more parts than one draw takes.
+    const size_t chunks = (parts.size() + kRigParts - 1) / kRigParts;
+    const size_t share = (parts.size() + chunks - 1) / chunks;
+    for (size_t first = 0, chunk = 0; first < parts.size(); first += share, ++chunk) {
+      const size_t n = std::min(parts.size() - first, share);
       if (n < 2) break;
       auto& slot = rigs_[reinterpret_cast<uintptr_t>(root) + chunk];
       if (!slot) slot = std::make_unique<Rig>();
@@ -954,7 +958,11 @@ bool Renderer::init(Textures* textures, TextCache* text) {
     L.tint = glGetUniformLocation(L.prog, "uTint");
     L.alpha = glGetUniformLocation(L.prog, "uAlpha");
   }
-  for (int v = 0; v < 2 && litOk; ++v) {
+  // Figure programs: optional. Where they do not build, figures are drawn part by part.
+  GLint vertexUniforms = 0;
+  glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &vertexUniforms);
+  bool rigsOk = litOk && vertexUniforms >= kRigParts * (16 + 12) + 64;
+  for (int v = 0; v < 2 && rigsOk; ++v) {
     const std::string parts = "#define RIG_PARTS " + std::to_string(kRigParts) + "\n";
     std::string vs = "#version 330 core\n#define RIG 1\n" + parts + kLitVs;
     std::string fs = "#version 330 core\n";
@@ -964,7 +972,7 @@ bool Renderer::init(Textures* textures, TextCache* text) {
     LitProg& L = rigLit_[v];
     L.prog = buildProgram("lit figure", vs.c_str(), fs.c_str());
     if (!L.prog) {
-      litOk = false;
+      rigsOk = false;
       break;
     }
     L.color = glGetUniformLocation(L.prog, "uColor");
@@ -976,8 +984,17 @@ bool Renderer::init(Textures* textures, TextCache* text) {
     if (v == 0) {
       std::string dvs = "#version 330 core\n" + parts + kRigDepthVs;
       rigDepthProg_ = buildProgram("depth figure", dvs.c_str(), kDepthFs);
-      if (!rigDepthProg_) litOk = false;
+      if (!rigDepthProg_) rigsOk = false;
     }
+  }
+  if (!rigsOk) {
+    for (auto& L : rigLit_) {
+      if (L.prog) glDeleteProgram(L.prog);
+      L = LitProg{};
+    }
+    if (rigDepthProg_) glDeleteProgram(rigDepthProg_);
+    rigDepthProg_ = 0;
+    if (litOk) eng::Log::warning("render: figures are drawn part by part on this driver");
   }
   depthProg_ = buildProgram("depth", kDepthVs, kDepthFs);
   fxProg_ = buildProgram("fx", kFxVs, kFxFs);

@@ -57,7 +57,7 @@ class Renderer {
   struct Particles;
   struct Batches;
   struct Rig;
-  static constexpr int kRigParts = 24;  // parts one figure draw takes at most
+  static constexpr int kRigParts = 32;  // parts one figure draw takes at most
 
  private:
   GpuMesh* upload(const std::shared_ptr<eng::Mesh>& mesh);
