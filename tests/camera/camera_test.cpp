@@ -19,21 +19,11 @@
 #include "skater/Skater.h"
 #include "skater/SkaterGrind.h"
 #include "skater/SkaterState.h"
+#include "tests/support/ScratchData.h"
 
 using namespace eng;
 
 namespace {
-
-// Removes this process's scratch data folder once every test has run.
-struct ScratchFolderCleanup : ::testing::Environment {
-  std::string dir;
-  explicit ScratchFolderCleanup(std::string d) : dir(std::move(d)) {}
-  void TearDown() override {
-    eng::Prefs::close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
 
 // A camera with its controller and a skater that is not simulated (IsOtherPeer), so the
 // test sets its state and velocity by hand.
@@ -49,16 +39,9 @@ struct CameraFixture : ::testing::Test {
 
   void SetUp() override {
     Log::setEcho(false);
-    static const std::string dir = [] {
-      auto p = std::filesystem::temp_directory_path() / ("jib_camera_test_" + std::to_string(::getpid()));
-      std::filesystem::create_directories(p);
-      ::testing::AddGlobalTestEnvironment(new ScratchFolderCleanup(p.string()));
-      return p.string();
-    }();
-    Files::setDataDir(dir);
+    Files::setDataDir(testsupport::processScratchDir("jib_camera_test_"));
     Input::reset();
-    world = std::make_unique<World>();
-    installStandardSystems(*world);
+    world = testsupport::standardWorld();
 
     camGo = GameObject::create("Main Camera");
     camGo->tag = "MainCamera";

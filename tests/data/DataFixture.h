@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
+#include "tests/support/ScratchData.h"
 
 class DataTest : public ::testing::Test {
  protected:
@@ -25,12 +26,7 @@ class DataTest : public ::testing::Test {
   int64_t now = 0;
 
   void SetUp() override {
-    static int n = 0;
-    dir = (std::filesystem::temp_directory_path() /
-           ("jib-data-" + std::to_string(::getpid()) + "-" + std::to_string(++n)))
-              .string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = testsupport::uniqueScratchDir("jib-data-");
     eng::Files::setDataDir(dir);
     eng::Log::setEcho(false);
     logId = eng::Log::addHandler([this](eng::LogLevel, const std::string& l) { logs.push_back(l); });

@@ -22,28 +22,11 @@
 #include "skater/SkaterState.h"
 #include "sound/GameSound.h"
 #include "startup/HostBridge.h"
+#include "tests/support/ScratchData.h"
 #include "ui/UIController.h"
 #include "ui/UISkate.h"
 
 namespace {
-
-// Removes this process's scratch data folder once every test has run.
-struct ScratchFolderCleanup : ::testing::Environment {
-  std::string dir;
-  explicit ScratchFolderCleanup(std::string d) : dir(std::move(d)) {}
-  void TearDown() override {
-    eng::Prefs::close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-// Registered once, before the first test.
-const bool kCleanupRegistered = [] {
-  ::testing::AddGlobalTestEnvironment(new ScratchFolderCleanup(
-      (std::filesystem::temp_directory_path() / ("jib_scene_test_" + std::to_string(::getpid()))).string()));
-  return true;
-}();
 
 struct BootstrapTest : ::testing::Test {
   std::unique_ptr<eng::World> world;
@@ -52,17 +35,10 @@ struct BootstrapTest : ::testing::Test {
 
   void SetUp() override {
     eng::Log::setEcho(false);
-    auto dir = std::filesystem::temp_directory_path() / ("jib_scene_test_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    eng::Files::setDataDir(dir.string());
-    eng::Prefs::open();
-    eng::Prefs::deleteAll();
-    DB::resetInstance();
+    testsupport::freshStore(testsupport::emptiedProcessScratchDir("jib_scene_test_"));
     eng::Input::reset();
     eng::UI::reset();
-    world = std::make_unique<eng::World>();
-    eng::installStandardSystems(*world);
+    world = testsupport::standardWorld();
     handler = eng::Log::addHandler([this](eng::LogLevel, const std::string& l) { lines.push_back(l); });
     registerGameScenes();
   }

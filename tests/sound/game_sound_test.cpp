@@ -16,6 +16,7 @@
 #include "engine/world.h"
 #include "sound/AudioManager.h"
 #include "sound/GameSound.h"
+#include "tests/support/ScratchData.h"
 
 namespace {
 
@@ -26,18 +27,13 @@ class GameSoundTest : public ::testing::Test {
   GameSound* gs = nullptr;
 
   void SetUp() override {
-    static int n = 0;
-    dir = (std::filesystem::temp_directory_path() /
-           ("jib-sound-" + std::to_string(::getpid()) + "-" + std::to_string(++n)))
-              .string();
-    std::filesystem::create_directories(dir);
+    dir = testsupport::uniqueScratchDir("jib-sound-");
     eng::Files::setDataDir(dir);
     eng::Log::setEcho(false);
     eng::Random::seed(3);
     eng::Prefs::open();
     DB::resetInstance();
-    world = std::make_unique<eng::World>();
-    eng::installStandardSystems(*world);
+    world = testsupport::standardWorld();
     DB::instance().IsSound = true;
     DB::instance().gameMode = DB::GameMode::MYPARK;
     eng::GameObject* attach = eng::GameObject::create("Attach");

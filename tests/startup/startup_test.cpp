@@ -18,27 +18,10 @@
 #include "startup/DesktopHost.h"
 #include "startup/HostBridge.h"
 #include "startup/Splash.h"
+#include "tests/support/ScratchData.h"
 #include "ui/UIDialog.h"
 
 namespace {
-
-// Removes this process's scratch data folder once every test has run.
-struct ScratchFolderCleanup : ::testing::Environment {
-  std::string dir;
-  explicit ScratchFolderCleanup(std::string d) : dir(std::move(d)) {}
-  void TearDown() override {
-    eng::Prefs::close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-// Registered once, before the first test.
-const bool kCleanupRegistered = [] {
-  ::testing::AddGlobalTestEnvironment(new ScratchFolderCleanup(
-      (std::filesystem::temp_directory_path() / ("jib_startup_test_" + std::to_string(::getpid()))).string()));
-  return true;
-}();
 
 struct Recording : Host::HostApp {
   std::vector<std::string> known{"ShowAD"};
@@ -55,25 +38,17 @@ struct Recording : Host::HostApp {
 
 struct StartupTest : ::testing::Test {
   std::unique_ptr<eng::World> world;
-  std::string dir;
   std::vector<std::string> lines;
   int handler = -1;
 
   void SetUp() override {
     eng::Log::setEcho(false);
-    dir = (std::filesystem::temp_directory_path() / ("jib_startup_test_" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    eng::Files::setDataDir(dir);
-    eng::Prefs::open();
-    eng::Prefs::deleteAll();
-    DB::resetInstance();
+    testsupport::freshStore(testsupport::emptiedProcessScratchDir("jib_startup_test_"));
     DB::instance().Lang = "en";
     eng::Audio::setPaused(false);
     eng::App::resetQuit();
     eng::UI::reset();
-    world = std::make_unique<eng::World>();
-    eng::installStandardSystems(*world);
+    world = testsupport::standardWorld();
     handler = eng::Log::addHandler([this](eng::LogLevel, const std::string& l) { lines.push_back(l); });
   }
   void TearDown() override {

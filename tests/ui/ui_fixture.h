@@ -26,6 +26,7 @@
 #include "skater/SkaterRun.h"
 #include "skater/SkaterState.h"
 #include "startup/HostBridge.h"
+#include "tests/support/ScratchData.h"
 
 // Records host calls; knows only the methods it is given.
 struct RecordingHost : Host::HostApp {
@@ -37,27 +38,6 @@ struct RecordingHost : Host::HostApp {
   void invoke(const std::string& m) override { calls.push_back(m); }
   int count(const std::string& m) const { return int(std::count(calls.begin(), calls.end(), m)); }
 };
-
-// Removes this process's scratch data folder once every test has run.
-struct ScratchFolderCleanup : ::testing::Environment {
-  std::string dir;
-  explicit ScratchFolderCleanup(std::string d) : dir(std::move(d)) {}
-  void TearDown() override {
-    eng::Prefs::close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-inline const std::string& uiScratchDir() {
-  static const std::string dir = [] {
-    auto p = std::filesystem::temp_directory_path() / ("jib_ui_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    ::testing::AddGlobalTestEnvironment(new ScratchFolderCleanup(p.string()));
-    return p.string();
-  }();
-  return dir;
-}
 
 struct UiWorld : ::testing::Test {
   std::unique_ptr<eng::World> world;
@@ -71,18 +51,14 @@ struct UiWorld : ::testing::Test {
 
   void SetUp() override {
     eng::Log::setEcho(false);
-    eng::Files::setDataDir(uiScratchDir());
-    eng::Prefs::open();
-    eng::Prefs::deleteAll();
-    DB::resetInstance();
+    testsupport::freshStore(testsupport::processScratchDir("jib_ui_test_"));
     DB::instance().Lang = "en";
     eng::Input::reset();
     eng::App::resetQuit();
     eng::App::setScreenSize(1920, 1080);
     Host::setHost(host);
     eng::UI::reset();
-    world = std::make_unique<eng::World>();
-    eng::installStandardSystems(*world);
+    world = testsupport::standardWorld();
   }
   void TearDown() override {
     world.reset();
