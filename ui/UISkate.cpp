@@ -183,12 +183,7 @@ void UISkate::SetTrick(const TrickInfo* ti, float score) {
   goBgTrickName->size.x = txTrick->preferredWidth() + 50;
   txScore->text = std::to_string(RoundEven(score));
   txScore->textColor = kWhite;
-  show(txTrick, true);
-  show(goBgTrickName, true);
-  show(goScore, true);
-  auto& sch = eng::World::current().scheduler();
-  sch.cancelInvoke(this, "RemoveScore");
-  sch.invoke(this, "RemoveScore", kScoreSeconds, [this] { RemoveScore(); });
+  showScoreBriefly();
 }
 
 void UISkate::SetTrickNext(const TrickInfo* ti) {
@@ -212,6 +207,10 @@ void UISkate::PutScore(bool isSmoots, float bonus, float score) {
   txScore->textColor = kCyan;
   goScore->size.x = txScore->preferredWidth() + 80;
   goBgTrickName->size.x = txTrick->preferredWidth() + 50;
+  showScoreBriefly();
+}
+
+void UISkate::showScoreBriefly() {
   show(txTrick, true);
   show(goBgTrickName, true);
   show(goScore, true);

@@ -83,5 +83,7 @@ class UISkate : public eng::Behaviour {
   void build();
   void wideLayout();
   void show(eng::Widget* w, bool on);
+  // Shows the trick line and the score, and hides them kScoreSeconds after the latest one.
+  void showScoreBriefly();
   bool pressedOllie_ = false;
 };
