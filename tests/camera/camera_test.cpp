@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <unistd.h>
 
 #include <cmath>
@@ -522,15 +524,15 @@ TEST_F(CameraFixture, PresetViewsStandWhereTheMenuLocatorSays) {
   // The wear views use the locator as it was when the menu opened, even after the
   // skater has been turned on the turntable.
   skGo->transform().setEulerAngles({0, 100, 0});
-  struct Case { const char* view; void (CameraController::*op)(); float right, up, forward; };
-  const Case wear[] = {{"heads", &CameraController::SetWearHeads, 0.3f, 0.6f, 1.1f},
-                       {"tops", &CameraController::SetWearTops, 0.45f, 0.2f, 0.8f},
-                       {"pants", &CameraController::SetWearPants, 0.45f, -0.25f, 0.8f},
-                       {"decks", &CameraController::SetWearDecks, 0.1f, -0.4f, 0.8f}};
+  struct Case { const char* view; std::function<void(CameraController&)> op; float right, up, forward; };
+  const Case wear[] = {{"heads", [](CameraController& c) { c.SetWearHeads(); }, 0.3f, 0.6f, 1.1f},
+                       {"tops", [](CameraController& c) { c.SetWearTops(); }, 0.45f, 0.2f, 0.8f},
+                       {"pants", [](CameraController& c) { c.SetWearPants(); }, 0.45f, -0.25f, 0.8f},
+                       {"decks", [](CameraController& c) { c.SetWearDecks(); }, 0.1f, -0.4f, 0.8f}};
   for (const Case& c : wear) {
     SCOPED_TRACE(c.view);
     cc->mode = CameraController::TABTOP;
-    (cc->*c.op)();
+    c.op(*cc);
     EXPECT_EQ(cc->mode, CameraController::TABTOP);  // the mode is left alone
     EXPECT_NEAR(glm::distance(cam().position(), m + r * c.right + u * c.up + f * c.forward), 0, 1e-4f);
   }
