@@ -154,6 +154,13 @@ std::optional<Bytes> aes(const Bytes& in, const Bytes& key, const Bytes& iv, boo
   return result;
 }
 
+// The three fields a vector is stored in: "V1_<name>", "V2_<name>", "V3_<name>".
+Prefstash::Dict vectorFields(const std::string& name, const eng::Vec3& v) {
+  return {{"V1_" + name, PrefstashConversion::FloatText(v.x)},
+          {"V2_" + name, PrefstashConversion::FloatText(v.y)},
+          {"V3_" + name, PrefstashConversion::FloatText(v.z)}};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- conversion
@@ -363,9 +370,7 @@ void Prefstash::Write(const std::string& name, float v) {
 }
 
 void Prefstash::Write(const std::string& name, const eng::Vec3& v) {
-  Write(Dict{{"V1_" + name, PrefstashConversion::FloatText(v.x)},
-             {"V2_" + name, PrefstashConversion::FloatText(v.y)},
-             {"V3_" + name, PrefstashConversion::FloatText(v.z)}});
+  Write(vectorFields(name, v));
 }
 
 void Prefstash::Write(const Dict& dict) {
@@ -411,9 +416,7 @@ void Prefstash::WriteEnc(const std::string& name, int v) { WriteEnc(name, Prefst
 void Prefstash::WriteEnc(const std::string& name, float v) { WriteEnc(name, PrefstashConversion::FloatText(v)); }
 
 void Prefstash::WriteEnc(const std::string& name, const eng::Vec3& v) {
-  WriteEnc(Dict{{"V1_" + name, PrefstashConversion::FloatText(v.x)},
-                {"V2_" + name, PrefstashConversion::FloatText(v.y)},
-                {"V3_" + name, PrefstashConversion::FloatText(v.z)}});
+  WriteEnc(vectorFields(name, v));
 }
 
 void Prefstash::WriteEnc(const Dict& dict) {
