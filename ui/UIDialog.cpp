@@ -139,21 +139,16 @@ void UIDialog::askX(int pack, const std::string& ja, const std::string& other) {
 
 // Yes and No run their action from a copy, so an action may set new actions or open a
 // new dialog without destroying itself; both actions are cleared afterwards.
-void UIDialog::OnYes() {
+void UIDialog::answerYesNo(Action answer) {
   goDialog->visible = false;
-  Action a = ActYes;
-  if (a) a();
+  if (answer) answer();
   ActYes = nullptr;
   ActNo = nullptr;
 }
 
-void UIDialog::OnNo() {
-  goDialog->visible = false;
-  Action a = ActNo;
-  if (a) a();
-  ActYes = nullptr;
-  ActNo = nullptr;
-}
+void UIDialog::OnYes() { answerYesNo(ActYes); }
+
+void UIDialog::OnNo() { answerYesNo(ActNo); }
 
 void UIDialog::OnOk() {
   goDialog->visible = false;

@@ -79,6 +79,8 @@ class UIDialog : public eng::Behaviour, public Host::MessageReceiver {
   void onDestroy() override;
 
  private:
+  // Hides the dialog, runs the answer (a copy, so it may set new actions) and clears Yes and No.
+  void answerYesNo(Action answer);
   void build();
   void wire();
   void askCoin(int coins, const std::string& ja, const std::string& other);
