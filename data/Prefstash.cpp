@@ -369,9 +369,7 @@ void Prefstash::Write(const std::string& name, float v) {
   eng::Prefs::flush();
 }
 
-void Prefstash::Write(const std::string& name, const eng::Vec3& v) {
-  Write(vectorFields(name, v));
-}
+void Prefstash::Write(const std::string& name, const eng::Vec3& v) { Write(vectorFields(name, v)); }
 
 void Prefstash::Write(const Dict& dict) {
   if (dict.empty()) return;
@@ -415,9 +413,7 @@ void Prefstash::WriteEnc(const std::string& name, int v) { WriteEnc(name, Prefst
 
 void Prefstash::WriteEnc(const std::string& name, float v) { WriteEnc(name, PrefstashConversion::FloatText(v)); }
 
-void Prefstash::WriteEnc(const std::string& name, const eng::Vec3& v) {
-  WriteEnc(vectorFields(name, v));
-}
+void Prefstash::WriteEnc(const std::string& name, const eng::Vec3& v) { WriteEnc(vectorFields(name, v)); }
 
 void Prefstash::WriteEnc(const Dict& dict) {
   if (dict.empty()) return;
