@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <vector>
 

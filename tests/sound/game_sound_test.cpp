@@ -2,7 +2,6 @@
 // sound by speed, the sound switch and the three pieces of music, read from the null
 // audio device.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
