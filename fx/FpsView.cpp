@@ -10,6 +10,7 @@
 #include "engine/scheduler.h"
 #include "engine/world.h"
 #include "skater/Skater.h"
+#include "skater/SkaterAI.h"
 
 void FpsView::start() {
   onWait = true;
@@ -54,8 +55,8 @@ void FpsView::AddSample(float sample) {
 
 void FpsView::removeBot(Skater* skater) {
   if (!skater) return;
-  // The bot's driver pause comes with the bots; stopping the body keeps it in place.
-  if (auto* rb = skater->gameObject()->getComponent<eng::RigidBody>()) rb->setVelocity(eng::Vec3{0});
+  if (skater->skai) skater->skai->ToPause(true);
+  else if (auto* rb = skater->gameObject()->getComponent<eng::RigidBody>()) rb->setVelocity(eng::Vec3{0});
   skater->gameObject()->setActive(false);
   auto& list = DB::instance().Skaters;
   list.erase(std::remove(list.begin(), list.end(), skater), list.end());

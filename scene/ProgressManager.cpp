@@ -86,6 +86,8 @@ void ProgressManager::soloSetUp() {
   skater->SetMySkater();
   if (uiController) uiController->Init(skater);
   if (cameraController) cameraController->Init(skater);
+  if (db.IsBot)
+    for (int i = 0; i < 3; ++i) PutBot();
 }
 
 Skater* ProgressManager::PutBot() {
