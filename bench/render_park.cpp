@@ -76,6 +76,8 @@ void runScene(benchmark::State& state, const std::string& scene, bool game) {
   state.counters["batchDraws"] = shell.stats().batchDraws;
   state.counters["rebuilds"] = double(rebuilds);
   state.counters["triangles"] = double(shell.stats().triangles);
+  state.counters["figureDraws"] = shell.stats().rigs;
+  state.counters["shadowDraws"] = shell.stats().shadowDraws;
   shell.close();
 }
 
