@@ -53,5 +53,15 @@ class BotTest : public SkaterTest {
     Skater* s = spawn(pos, heading, true);
     return s;
   }
+  // Settles the bot with its driver held, then faces it along `heading` at rest.
+  void quietSettle(Skater* s, float heading = 0) {
+    s->skai->onPause = true;
+    settle(s);
+    s->skai->onPause = false;
+    face(s, heading);
+    s->Rigi->setVelocity(eng::Vec3(0));
+    s->VecPush = eng::Vec2(0);
+    s->skai->initPos = s->transform().position();  // no stuck watch unless a test asks
+  }
   static SkaterAI* ai(Skater* s) { return s ? s->skai : nullptr; }
 };
