@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log.h"
+#include "engine/physics.h"
 #include "engine/scheduler.h"
 
 namespace eng {
@@ -115,6 +116,14 @@ void World::flushDestroyed() {
         }
       }
     }
+    // Then the colliders and bodies leave the physics while every object of the batch
+    // still exists, so survivors hear their trigger exits against intact objects.
+    if (physics_)
+      for (GameObject* g : all)
+        for (auto& c : g->components_) {
+          if (auto* col = dynamic_cast<Collider*>(c.get())) physics_->remove(col);
+          if (auto* rb = dynamic_cast<RigidBody*>(c.get())) physics_->remove(rb);
+        }
     for (GameObject* r : roots)
       if (r->transform().parent()) {
         auto& ch = r->transform().parent()->children_;

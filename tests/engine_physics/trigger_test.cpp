@@ -223,3 +223,30 @@ TEST_F(PhysicsFixture, TriggerChildOfAFallingBodyEntersAStaticVolume) {
   EXPECT_EQ(padRec->exit.size(), 0u);
   EXPECT_GT(padRec->stay["under"], 50);
 }
+
+namespace {
+// Something a dying object keeps on a child, as a skater keeps its spark emitter.
+struct Payload : Behaviour {
+  std::vector<int> data{42};
+};
+// Reads the leaving object's child payload on exit, as a grind volume reads the skater.
+struct PayloadReader : Behaviour {
+  int seen = -1;
+  void onTriggerExit(Collider& other) override {
+    auto* p = other.gameObject()->getComponentInChildren<Payload>(true);
+    seen = p && !p->data.empty() ? p->data[0] : 0;
+  }
+};
+}  // namespace
+
+TEST_F(PhysicsFixture, ExitOfAFreedObjectIsHeardWhileItIsStillWhole) {
+  Collider* volume = staticCollider("volume", Vec3(0), trig(boxDef(Vec3(2))));
+  auto* reader = volume->gameObject()->addComponent<PayloadReader>();
+  GameObject* rider = make("rider", Vec3(0));
+  rider->addComponent<Collider>(sphereDef(0.25f));
+  make("sparks", Vec3(0), &rider->transform())->addComponent<Payload>();
+  step(2);
+  GameObject::destroy(rider);
+  world.flushDestroyed();  // children are freed before their parent
+  EXPECT_EQ(reader->seen, 42);
+}
