@@ -348,9 +348,10 @@ TEST_F(ReviewLifeTest, FrontGuardOnFootOnlyStepsBack) {
     s->skrun->OnRun = true;
     setVel(s, {0, 0, 3});
     auto* guard = s->transform().find("penetrateGuard")->gameObject()->getComponent<PenetrateGuard>();
-    float z0 = s->transform().position().z;
+    // A bot's start-up may have turned it: the step back is along its own forward.
+    const eng::Vec3 p0 = s->transform().position(), f = s->transform().forward();
     guard->onTriggerEnter(*wall->getComponent<eng::Collider>());
-    EXPECT_NEAR(s->transform().position().z, z0 - 0.2f, 1e-4f) << c.bot;
+    EXPECT_NEAR(glm::distance(s->transform().position(), p0 - f * 0.2f), 0, 1e-4f) << c.bot;
     EXPECT_EQ(speed(s) == 0, c.stops) << c.bot;
   }
   // Other tags are not walls.
