@@ -38,7 +38,7 @@ class ProgressManager : public eng::Behaviour {
   // Build switch: starting the scene wipes all saved data instead of starting play.
   bool DELETEDATA = false;
 
-  // Creates one bot skater (the bot flow calls this; solo set-up does not yet).
+  // Creates one bot skater; the solo set-up puts three when bots are on.
   Skater* PutBot();
   void AddPlayerCount(int n) { roomPlayerCount += n; }
   void OnJoinedLobby();

@@ -83,7 +83,10 @@ TEST_F(BootstrapTest, OwnParkStartsWithThePlayerAtItsSpawn) {
   ASSERT_NE(pm, nullptr);
   frames(1);
 
-  ASSERT_EQ(db.Skaters.size(), 1u);
+  // Bots are on by default: the player first, then three bots in entry order.
+  ASSERT_TRUE(db.IsBot);
+  ASSERT_EQ(db.Skaters.size(), 4u);
+  for (size_t i = 1; i < 4; ++i) EXPECT_TRUE(db.Skaters[i] && db.Skaters[i]->IsAi) << i;
   Skater* s = db.Skaters[0];
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(pm->skater, s);
@@ -180,17 +183,22 @@ TEST_F(BootstrapTest, StartButtonOfTheTitleLeadsIntoThePark) {
   frames(2);
   EXPECT_EQ(eng::Scenes::current(), "SoloPark");
   EXPECT_EQ(eng::UI::find("btnStart"), nullptr);  // the title's widgets went with it
-  ASSERT_EQ(DB::instance().Skaters.size(), 1u);
+  ASSERT_FALSE(DB::instance().Skaters.empty());
+  EXPECT_TRUE(DB::instance().Skaters[0]->IsPlayer());
   EXPECT_NE(eng::UI::find("btnOllie"), nullptr);
   EXPECT_TRUE(logged("HOST: ShowStartVideo"));
   EXPECT_TRUE(logged("HOST: ShowStart"));
 }
 
 TEST_F(BootstrapTest, VisitedParkIsAlsoParkZeroAndBattleWaitsForItsRoom) {
-  struct Case { DB::GameMode mode; int parkId; size_t skaters; };
-  const Case cases[] = {{DB::GameMode::OTHERPARK, 0, 1}, {DB::GameMode::BATTLE, 2, 0}};
+  struct Case { DB::GameMode mode; bool bots; int parkId; size_t skaters; };
+  const Case cases[] = {{DB::GameMode::OTHERPARK, true, 0, 4},
+                        {DB::GameMode::OTHERPARK, false, 0, 1},
+                        {DB::GameMode::MYPARK, false, 0, 1},
+                        {DB::GameMode::BATTLE, true, 2, 0}};
   for (const Case& c : cases) {
     DB::instance().gameMode = c.mode;
+    DB::instance().IsBot = c.bots;
     buildPark();
     frames(1);
     EXPECT_EQ(DB::instance().ParkID, c.parkId);
