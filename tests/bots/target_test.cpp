@@ -41,7 +41,7 @@ TEST_F(BotTest, TooHighCandidatesAreSkipped) {
     ASSERT_EQ(ai(s)->jibs.size(), 1u);
     bool taken = ai(s)->targetJib != nullptr;
     EXPECT_EQ(taken, c.taken) << (c.rail ? "rail " : "object ") << c.height;
-    if (taken) EXPECT_TRUE(ai(s)->targetJib == &target->transform() || ai(s)->targetJib->parent() == &target->transform());
+    if (taken) { EXPECT_TRUE(ai(s)->targetJib == &target->transform() || ai(s)->targetJib->parent() == &target->transform()); }
   }
 }
 

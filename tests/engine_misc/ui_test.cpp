@@ -187,7 +187,7 @@ TEST_F(UIFixture, ButtonsClickAndReportTheirDrag) {
     log.clear();
     for (size_t i = 0; i + 1 < c.path.size(); ++i) {
       pointer(c.path[i], true);
-      if (i == 0) EXPECT_EQ(b->pressed, c.expected.size() > 0);
+      if (i == 0) { EXPECT_EQ(b->pressed, c.expected.size() > 0); }
     }
     pointer(c.path.back(), false);
     EXPECT_FALSE(b->pressed);

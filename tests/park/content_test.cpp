@@ -88,7 +88,7 @@ TEST_F(ParkTest, EveryCatalogKindHasATemplateOfTheRightForm) {
                     g->getComponent<eng::MeshRenderer>()->materials[0].emission.b,
                 0.5f);
     }
-    if (id == 59) EXPECT_TRUE(g->getComponentInChildren<WarpCol>(true));
+    if (id == 59) { EXPECT_TRUE(g->getComponentInChildren<WarpCol>(true)); }
     eng::GameObject::destroy(g);
   }
   step();

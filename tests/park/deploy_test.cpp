@@ -208,7 +208,7 @@ TEST_F(ParkTest, BattleParkDeploysAllRecords) {
   EXPECT_EQ(walls, 8);
   EXPECT_EQ(kinds[5], 18);
   for (auto [k, n] : kinds)
-    if (k != 5) EXPECT_LT(n, 18) << k;
+    if (k != 5) { EXPECT_LT(n, 18) << k; }
   EXPECT_EQ(kinds[508] + kinds[511], 3);
   EXPECT_EQ((mats[{2, 8, 0, 0}]), 41);
   EXPECT_EQ((mats[{2, 0, 0, 0}]), 24);

@@ -208,7 +208,7 @@ TEST_F(ParkTest, GeneratedRailsAndLedgesSitAboveWhatTheyStandOn) {
     }
   }
   for (const Band& b : bands)
-    if (b.kind != 27) EXPECT_GT((seen[{b.kind, b.pitched}]), 0) << b.kind << (b.pitched ? " pitched" : " level");
+    if (b.kind != 27) { EXPECT_GT((seen[{b.kind, b.pitched}]), 0) << b.kind << (b.pitched ? " pitched" : " level"); }
 }
 
 namespace {
@@ -424,7 +424,7 @@ TEST_F(ParkTest, TopPlacesNeedWideCells) {
     g->generateSideJibs(1, 180);
     EXPECT_EQ(g->allSideN.at(0), c.n);
     ASSERT_EQ(g->allInfoUwa.size(), c.place ? 1u : 0u);
-    if (c.place) EXPECT_EQ(g->allInfoUwa[0].baseN, c.n);
+    if (c.place) { EXPECT_EQ(g->allInfoUwa[0].baseN, c.n); }
     g->drawSource = nullptr;
   }
 }

@@ -59,7 +59,7 @@ TEST_F(RideTest, RidesUpABank) {
     Vec3 p = s->transform().position();
     top = std::max(top, p.y);
     // On the slope it rides the surface: never below it.
-    if (p.z > z0 + 0.3f && p.z < 11.7f) EXPECT_GT(p.y, (p.z - z0) * std::tan(eng::deg2rad(20.5f)) - 0.15f) << p.z;
+    if (p.z > z0 + 0.3f && p.z < 11.7f) { EXPECT_GT(p.y, (p.z - z0) * std::tan(eng::deg2rad(20.5f)) - 0.15f) << p.z; }
   }
   EXPECT_GT(top, 1.0f);  // well up the slope (its top edge is at 1.5)
 }

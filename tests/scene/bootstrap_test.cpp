@@ -146,7 +146,7 @@ TEST_F(BootstrapTest, TheCameraStaysBehindTheRiderThroughAPushAndAJump) {
     EXPECT_GT(glm::dot(cam.forward(), glm::normalize(toRider)), 0.9f);  // the rider near the middle
     const eng::Vec3 v = s->Rigi->velocity();
     const eng::Vec3 h{v.x, 0, v.z};
-    if (glm::length(h) > 2) EXPECT_GT(glm::dot(glm::normalize(h), toRider / glm::length(toRider)), 0.6f);  // behind
+    if (glm::length(h) > 2) { EXPECT_GT(glm::dot(glm::normalize(h), toRider / glm::length(toRider)), 0.6f); }  // behind
     const auto st = s->skst->state;
     jumped |= st == SkaterState::OLLIE;
     landed |= jumped && st == SkaterState::RANDING;

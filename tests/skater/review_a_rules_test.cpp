@@ -58,7 +58,7 @@ TEST_F(ReviewRulesTest, SlopeSteeringTurnsDownTheFallLine) {
     float want = c.steers ? -roll / (v * 3 + 1) : 0;
     EXPECT_NEAR(s->yy - yy0, want, 0.05f) << "roll " << c.roll << " speed " << c.speed;
     // Downhill is where the surface normal leans; a larger yy turns towards +x.
-    if (c.steers) EXPECT_GT((s->yy - yy0) * n.x, 0) << c.roll;
+    if (c.steers) { EXPECT_GT((s->yy - yy0) * n.x, 0) << c.roll; }
     s->gameObject()->setActive(false);
     bank->setActive(false);
     x += 30;
@@ -90,7 +90,7 @@ TEST_F(ReviewRulesTest, StanceSwitchByTheDominantAxis) {
     steps(1);
     bool switched = s->transform().localScale().x == -1;
     EXPECT_EQ(switched, c.switches) << c.heading << " back " << c.back;
-    if (c.switches) EXPECT_NEAR(s->yy - yy0, yy0 < 180 ? 180 : -180, 1e-3f);
+    if (c.switches) { EXPECT_NEAR(s->yy - yy0, yy0 < 180 ? 180 : -180, 1e-3f); }
     s->gameObject()->setActive(false);
   }
 }
