@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_access.hpp>
 
 #include <algorithm>
+#include <initializer_list>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -390,6 +391,32 @@ struct Renderer::Batches {
 };
 
 namespace {
+// Uploads interleaved float vertices and triangle indices into a new vertex array whose
+// attributes 0, 1, ... take `sizes` floats each, in that order.
+void uploadInterleaved(GLuint& vao, GLuint& vbo, GLuint& ebo, const std::vector<float>& v,
+                       const std::vector<uint32_t>& idx, std::initializer_list<int> sizes) {
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ebo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+  int total = 0;
+  for (int n : sizes) total += n;
+  size_t off = 0;
+  GLuint a = 0;
+  for (int n : sizes) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, n, GL_FLOAT, GL_FALSE, GLsizei(total * sizeof(float)),
+                          reinterpret_cast<void*>(off * sizeof(float)));
+    off += size_t(n);
+    ++a;
+  }
+  glBindVertexArray(0);
+}
+
 size_t lookOf(const eng::MeshRenderer& mr) {
   // Everything of the materials that the merged vertices bake in.
   size_t h = mr.materials.size();
@@ -500,23 +527,7 @@ Renderer::GpuMesh* Renderer::upload(const std::shared_ptr<eng::Mesh>& mesh) {
     eng::Color c = i < mesh->colors.size() ? mesh->colors[i] : eng::Color{};
     v.insert(v.end(), {p.x, p.y, p.z, normals[i].x, normals[i].y, normals[i].z, uv.x, uv.y, c.r, c.g, c.b, c.a});
   }
-  glGenVertexArrays(1, &g.vao);
-  glGenBuffers(1, &g.vbo);
-  glGenBuffers(1, &g.ebo);
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 12 * sizeof(float);
-  const int sizes[4] = {3, 3, 2, 4};
-  size_t off = 0;
-  for (int a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(GLuint(a));
-    glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off * sizeof(float)));
-    off += size_t(sizes[a]);
-  }
-  glBindVertexArray(0);
+  uploadInterleaved(g.vao, g.vbo, g.ebo, v, idx, {3, 3, 2, 4});
   g.valid = true;
   return &g;
 }
@@ -655,40 +666,14 @@ void Renderer::updateBatches(std::vector<Item>& items) {
       if (!shapeIdx.empty()) {
         Batches::Group& g = cell.shape;
         g.count = GLsizei(shapeIdx.size());
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ebo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(shapePos.size() * sizeof(float)), shapePos.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shapeIdx.size() * sizeof(uint32_t)), shapeIdx.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-        glBindVertexArray(0);
+        uploadInterleaved(g.vao, g.vbo, g.ebo, shapePos, shapeIdx, {3});
       }
       for (auto& [tex, b] : byTex) {
         if (b.idx.empty()) continue;
         Batches::Group g;
         g.tex = tex;
         g.count = GLsizei(b.idx.size());
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ebo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.v.size() * sizeof(float)), b.v.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(b.idx.size() * sizeof(uint32_t)), b.idx.data(), GL_STATIC_DRAW);
-        const GLsizei stride = 12 * sizeof(float);
-        const int sizes[4] = {3, 3, 2, 4};
-        size_t off = 0;
-        for (int a = 0; a < 4; ++a) {
-          glEnableVertexAttribArray(GLuint(a));
-          glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off * sizeof(float)));
-          off += size_t(sizes[a]);
-        }
-        glBindVertexArray(0);
+        uploadInterleaved(g.vao, g.vbo, g.ebo, b.v, b.idx, {3, 3, 2, 4});
         cell.groups.push_back(g);
       }
       ++it;
@@ -852,23 +837,7 @@ void Renderer::updateRigs(std::vector<Item>& items) {
       }
       if (idx.empty()) continue;
       r.count = GLsizei(idx.size());
-      glGenVertexArrays(1, &r.vao);
-      glGenBuffers(1, &r.vbo);
-      glGenBuffers(1, &r.ebo);
-      glBindVertexArray(r.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, r.vbo);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, r.ebo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-      const GLsizei stride = 13 * sizeof(float);
-      const int sizes[5] = {3, 3, 2, 4, 1};
-      size_t off = 0;
-      for (int a = 0; a < 5; ++a) {
-        glEnableVertexAttribArray(GLuint(a));
-        glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off * sizeof(float)));
-        off += size_t(sizes[a]);
-      }
-      glBindVertexArray(0);
+      uploadInterleaved(r.vao, r.vbo, r.ebo, v, idx, {3, 3, 2, 4, 1});
     }
   }
   for (auto it = rigs_.begin(); it != rigs_.end();) {
