@@ -12,6 +12,7 @@
 
 #include "content/jibContent.h"
 #include "data/DB.h"
+#include "tests/support/ScratchData.h"
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -33,12 +34,7 @@ class ParkTest : public ::testing::Test {
   JibList* jl = nullptr;
 
   void SetUp() override {
-    static int n = 0;
-    dir = (std::filesystem::temp_directory_path() /
-           ("jib-park-" + std::to_string(::getpid()) + "-" + std::to_string(++n)))
-              .string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = testsupport::uniqueScratchDir("jib-park-");
     eng::Files::setDataDir(dir);
     eng::Log::setEcho(false);
     logId = eng::Log::addHandler([this](eng::LogLevel, const std::string& l) { logs.push_back(l); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/DB.h"
+#include "tests/support/ScratchData.h"
 #include "engine/animation.h"
 #include "engine/clock.h"
 #include "engine/files.h"
@@ -38,12 +39,7 @@ class SkaterTest : public ::testing::Test {
   eng::GameObject* ground = nullptr;
 
   void SetUp() override {
-    static int n = 0;
-    dir = (std::filesystem::temp_directory_path() /
-           ("jib-skater-" + std::to_string(::getpid()) + "-" + std::to_string(++n)))
-              .string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = testsupport::uniqueScratchDir("jib-skater-");
     eng::Files::setDataDir(dir);
     eng::Log::setEcho(false);
     logId = eng::Log::addHandler([this](eng::LogLevel, const std::string& l) { logs.push_back(l); });
