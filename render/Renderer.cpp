@@ -908,11 +908,16 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   for (GLint i = 0; i < nExt && !gather; ++i)
     gather = std::strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))), "GL_ARB_gpu_shader5") == 0;
   bool litOk = true;
-  for (int v = 0; v < 4; ++v) {
+  // The lit fragment shader in one variant: with or without shadow taps and a picture.
+  auto litFs = [&](bool shadows, bool textured) {
     std::string fs = "#version 330 core\n";
-    if (gather && (v & 2)) fs += "#extension GL_ARB_gpu_shader5 : require\n";
-    fs += std::string("#define SHADOWS ") + ((v & 2) ? "1" : "0") + "\n#define TEXTURED " + ((v & 1) ? "1" : "0") +
+    if (gather && shadows) fs += "#extension GL_ARB_gpu_shader5 : require\n";
+    fs += std::string("#define SHADOWS ") + (shadows ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") +
           "\n#define GATHER " + (gather ? "1" : "0") + "\n" + kLitFs;
+    return fs;
+  };
+  for (int v = 0; v < 4; ++v) {
+    const std::string fs = litFs(v & 2, v & 1);
     LitProg& L = lit_[v];
     const std::string vs = std::string("#version 330 core\n#define RIG 0\n") + kLitVs;
     L.prog = buildProgram("lit", vs.c_str(), fs.c_str());
@@ -934,10 +939,7 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   for (int v = 0; v < 2 && rigsOk; ++v) {
     const std::string parts = "#define RIG_PARTS " + std::to_string(kRigParts) + "\n";
     std::string vs = "#version 330 core\n#define RIG 1\n" + parts + kLitVs;
-    std::string fs = "#version 330 core\n";
-    if (gather && v) fs += "#extension GL_ARB_gpu_shader5 : require\n";
-    fs += std::string("#define SHADOWS ") + (v ? "1" : "0") + "\n#define TEXTURED 0\n#define GATHER " + (gather ? "1" : "0") +
-          "\n" + kLitFs;
+    const std::string fs = litFs(v, false);
     LitProg& L = rigLit_[v];
     L.prog = buildProgram("lit figure", vs.c_str(), fs.c_str());
     if (!L.prog) {
