@@ -9,6 +9,8 @@
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
+#include "otherpark/ParkShare.h"
 
 #if defined(JIB_HAVE_RENDER) && __has_include("app/desktop.h")
 #include "app/desktop.h"
@@ -31,7 +33,9 @@ void usage() {
       "  --seconds S         headless: game seconds to run (60 frames per second)\n"
       "  --script F          input script (headless, or played along on the desktop)\n"
       "  --trace F           headless: CSV trace of the player's skater, one row per physics step\n"
-      "  --summary F         headless: also write the JSON summary to F\n";
+      "  --summary F         headless: also write the JSON summary to F\n"
+      "  --export-park F     write the released own park to the park file F (.jibpark) and exit\n"
+      "  --import-park F     check the park file F, add it to the park list and exit\n";
 }
 
 bool needValue(int i, int argc, const char* flag) {
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
   int width = 1280, height = 720, frames = 0, benchFrames = 0;
   bool fullscreen = false;
   std::string screenshot;
+  std::string exportPark, importPark;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return argv[++i]; };
@@ -81,7 +86,7 @@ int main(int argc, char** argv) {
       if (a == "--frames") frames = int(num);
       if (a == "--bench-frames") benchFrames = int(num);
     } else if (a == "--data-dir" || a == "--script" || a == "--trace" || a == "--summary" || a == "--scene" ||
-               a == "--now" || a == "--screenshot") {
+               a == "--now" || a == "--screenshot" || a == "--export-park" || a == "--import-park") {
       if (!needValue(i, argc, a.c_str())) return 2;
       std::string v = value();
       if (a == "--data-dir") eng::Files::setDataDir(v);
@@ -90,6 +95,8 @@ int main(int argc, char** argv) {
       if (a == "--summary") h.summaryPath = v;
       if (a == "--scene") scene = v;
       if (a == "--screenshot") screenshot = v;
+      if (a == "--export-park") exportPark = v;
+      if (a == "--import-park") importPark = v;
       if (a == "--now") {
         auto ms = eng::Clock::parseDate(v);
         if (!ms) {
@@ -103,6 +110,15 @@ int main(int argc, char** argv) {
       usage();
       return 2;
     }
+  }
+
+  if (!exportPark.empty() || !importPark.empty()) {
+    // Park files are handled without starting the game; the store is only read.
+    if (h.nowMs) eng::Clock::useGameTime(*h.nowMs);
+    eng::Prefs::open();
+    int rc = exportPark.empty() ? ParkShare::ImportCommand(importPark) : ParkShare::ExportCommand(exportPark);
+    eng::Prefs::close();
+    return rc;
   }
 
   if (headless) {

@@ -322,3 +322,64 @@ std::vector<SharedPark> ListImported() {
 }
 
 }  // namespace ParkShare
+
+// ---- the player's own park --------------------------------------------------------
+
+#include <iostream>
+
+#include "data/DB.h"
+
+namespace ParkShare {
+
+std::optional<SharedPark> FromPlayer(std::string* why) {
+  std::string dummy;
+  if (!why) why = &dummy;
+  DB& db = DB::instance();
+  if (db.IsParkClose()) {
+    *why = "the park is not released yet (release it on the EDIT PARK screen first)";
+    return std::nullopt;
+  }
+  std::string text = db.GetParkJsonBytes();
+  if (text.empty() || !JibListForJson::FromJson(text)) {
+    *why = "there is no readable park file to export";
+    return std::nullopt;
+  }
+  SharedPark p;
+  p.owner = Owner{db.UserID, db.UserDisplayName, db.StrWear, db.dbTrick.GetStrTrick(),
+                  DB::GetClass(db.CurrentRankHistory)};
+  p.parkJson = text;
+  if (auto pic = eng::Files::readText(eng::Files::dataPath("park_" + db.UserID + ".jpg"))) {
+    std::vector<uint8_t> bytes(pic->begin(), pic->end());
+    if (IsJpeg(bytes)) p.pictureJpeg = std::move(bytes);
+  }
+  if (auto t = eng::Clock::parseDate(Prefstash::ReadEncString(DB::KeyLastRelease))) p.released = eng::Clock::formatDate(*t);
+  return p;
+}
+
+int ExportCommand(const std::string& path) {
+  std::string why;
+  auto p = FromPlayer(&why);
+  if (!p) {
+    std::cerr << "jibpark: cannot export the park: " << why << "\n";
+    return 1;
+  }
+  if (!eng::Files::writeText(path, Write(*p))) {
+    std::cerr << "jibpark: cannot write " << path << "\n";
+    return 1;
+  }
+  std::cout << "exported the park of " << p->owner.displayName << " to " << path << "\n";
+  return 0;
+}
+
+int ImportCommand(const std::string& path) {
+  std::string why;
+  auto stored = Import(path, &why);
+  if (!stored) {
+    std::cerr << "jibpark: cannot import " << path << ": " << why << "\n";
+    return 1;
+  }
+  std::cout << "imported " << path << "; it is listed first under NEW in the park list\n";
+  return 0;
+}
+
+}  // namespace ParkShare

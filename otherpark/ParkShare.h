@@ -76,3 +76,17 @@ std::string SafeFileStem(const std::string& name);
 bool IsJpeg(const std::vector<uint8_t>& bytes);
 
 }  // namespace ParkShare
+
+namespace ParkShare {
+
+// The player's park, as a shared park: the park file, the owner from DB, the park picture
+// (park_<user id>.jpg) when there is one, and the release date. nullopt with *why when the
+// park is not released or has no park file.
+std::optional<SharedPark> FromPlayer(std::string* why);
+
+// The command-line forms (--export-park F, --import-park F): print what happened and
+// return the exit code (0 done, 1 refused).
+int ExportCommand(const std::string& path);
+int ImportCommand(const std::string& path);
+
+}  // namespace ParkShare

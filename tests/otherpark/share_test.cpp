@@ -277,3 +277,23 @@ TEST_F(ShareTest, AReleasedParkGetsVisitorsAndTheirExOnce) {
   EXPECT_EQ(db.Visitors.size(), listed);
   EXPECT_FALSE(eng::Prefs::getString(OtherParks::kKeyVisitors, "").empty());
 }
+
+TEST_F(ShareTest, OnlyAReleasedParkIsExportedAndItCarriesTheOwner) {
+  generatedPark();
+  DB& db = DB::instance();
+  db.UserDisplayName = "Skater 7";
+  std::string why;
+  EXPECT_FALSE(ParkShare::FromPlayer(&why));
+  EXPECT_NE(why.find("not released"), std::string::npos);
+  EXPECT_EQ(ParkShare::ExportCommand(dir + "/out.jibpark"), 1);
+
+  db.SetLastRelease();
+  std::string path = dir + "/out.jibpark";
+  ASSERT_EQ(ParkShare::ExportCommand(path), 0);
+  auto back = ParkShare::ReadFile(path, &why);
+  ASSERT_TRUE(back) << why;
+  EXPECT_EQ(back->owner.userName, db.UserID);
+  EXPECT_EQ(back->owner.displayName, "Skater 7");
+  EXPECT_FALSE(back->released.empty());
+  expectSameRecords(db.GetParkJsonBytes(), back->parkJson);
+}
