@@ -475,6 +475,14 @@ void ParkEditor::ChangePark() {
   DB& db = DB::instance();
   db.dbJib.ResetDeployNum();
   deployPark(db.dbJib.GetJsonPark(db.ParkID));
+  // A visited skater whose park came in no file rides the park the generator makes from
+  // the owner's name. Its text is kept (never saved to a file), so showing the park again
+  // after a hide gives the same park.
+  if (db.ParkID == 1 && db.dbJib.JsonParkOther.empty() && !db.CurrentParkOwnerName.empty() && generator) {
+    generator->GenerateSeeded(ParkGenerator::SeedOf(db.CurrentParkOwnerName));
+    jibList->ReserveAllJib(0);
+    db.dbJib.JsonParkOther = jibList->BuildJson();
+  }
   activateTouch(false);
 }
 

@@ -384,3 +384,49 @@ void ParkGenerator::generateNnJibs() {
   }
   if (editor) editor->SelectEnd();
 }
+
+uint64_t ParkGenerator::SeedOf(const std::string& name) {
+  uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+void ParkGenerator::GenerateSeeded(uint64_t seed) {
+  // Start from the values of a fresh generator: a second run on this one would otherwise
+  // go on from the section index and tables the first run left.
+  const ParkGenerator fresh;
+  auto savedDraw = drawSource;
+  auto savedIndSec = indSec;
+  sideIds = fresh.sideIds;
+  kadoIds = fresh.kadoIds;
+  sideScaZengo = fresh.sideScaZengo;
+  posAddJibCenter = fresh.posAddJibCenter;
+  scaYselection = fresh.scaYselection;
+  nnIds = fresh.nnIds;
+  basePosX = fresh.basePosX;
+  basePosZ = fresh.basePosZ;
+  baseScaY = fresh.baseScaY;
+  allSideN.clear();
+  hasiSideN = fresh.hasiSideN;
+  indSKJ = 0;
+  allInfoUwa.clear();
+  outPosCenter = fresh.outPosCenter;
+  centerOfSection = fresh.centerOfSection;
+  indSec = 0;
+  if (editor) editor->SelectTransform = nullptr;
+  std::mt19937_64 rng(seed);
+  // 24 random bits a draw, as a float in [0, 1): the same on every standard library.
+  drawSource = [&rng] { return static_cast<float>(rng() >> 40) * (1.0f / 16777216.0f); };
+  std::mt19937_64 savedShuffle = shuffleRng_;
+  bool savedSeeded = shuffleSeeded_;
+  shuffleRng_.seed(seed ^ 0x5eed5a1dULL);
+  shuffleSeeded_ = true;
+  Generate(false);
+  drawSource = std::move(savedDraw);
+  shuffleRng_ = savedShuffle;
+  shuffleSeeded_ = savedSeeded;
+  indSec = savedIndSec;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
@@ -47,6 +48,12 @@ class ParkGenerator : public eng::Component {
   std::function<float()> drawSource;
 
   void Generate(bool isMatRandom);
+  // The park of another skater: generated as on a first start, every draw and the
+  // shuffle taken from `seed` alone, so one seed always gives one park. The game's own
+  // random sequence is left untouched.
+  void GenerateSeeded(uint64_t seed);
+  // A stable seed for a name (64-bit FNV-1a of its bytes).
+  static uint64_t SeedOf(const std::string& name);
   std::array<float, 5> Shuffle(std::array<float, 5> a);
   void generate();
   // Step 2 of a section: the rules that keep both sizes at least 1.

@@ -71,6 +71,42 @@ void expectSameRecords(const std::string& a, const std::string& b) {
   }
 }
 
+
+// A park as what a rider sees: kind, pose and materials of every object in the park
+// (removed ones left out), sorted, with deploy ids ignored (a park change reuses objects).
+using Placed = std::tuple<int, long, long, long, long, long, long, long, long, long, std::array<int, 4>>;
+Placed placed(int a, eng::Vec3 p, eng::Vec3 r, eng::Vec3 sc, std::array<int, 4> m) {
+  // A section's materials live on its parts; the park file keeps none for the root.
+  if (a >= 500) m = {0, 0, 0, 0};
+  for (int& v : m) v = std::max(v, 0);  // an object without that slot reads -1, the file 0
+  auto q = [](float f) { return static_cast<long>(std::lround(f * 100)); };
+  auto deg = [&](float f) { return q(std::fmod(f + 360.0f, 360.0f)) % 36000; };
+  return {a, q(p.x), q(p.y), q(p.z), deg(r.x), deg(r.y), deg(r.z), q(sc.x), q(sc.y), q(sc.z), m};
+}
+
+std::vector<Placed> layoutOf(const std::string& text) {
+  std::vector<Placed> out;
+  auto park = JibListForJson::FromJson(text);
+  if (!park) return out;
+  for (const JJ& r : park->parkInfo)
+    if (!JibList::IsRemoved(JibList::strToVec(r.c)))
+      out.push_back(placed(r.a, JibList::strToVec(r.c), JibList::strToVec(r.d), JibList::strToVec(r.e, eng::Vec3{1}),
+                           {r.f, r.g, r.h, r.i}));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<Placed> liveLayout(JibList& jl) {
+  std::vector<Placed> out;
+  for (eng::GameObject* go : eng::GameObject::findGameObjectsWithTag("Jib")) {
+    eng::Transform& t = go->transform();
+    out.push_back(placed(JibList::PrefabIdOf(go->name), t.position(), t.eulerAngles(), t.localScale(),
+                         jl.GetMatIdsByTra(go)));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 }  // namespace
 
 TEST_F(ShareTest, ExportThenImportDeploysTheSamePark) {
@@ -89,36 +125,10 @@ TEST_F(ShareTest, ExportThenImportDeploysTheSamePark) {
   DB::instance().gameMode = DB::GameMode::OTHERPARK;
   DB::instance().ParkID = 1;
   DB::instance().dbJib.JsonParkOther = back->parkJson;
-  auto key = [](int a, eng::Vec3 p, eng::Vec3 r, eng::Vec3 sc, std::array<int, 4> m) {
-    // A section's materials live on its parts; the park file keeps none for the root.
-    if (a >= 500) m = {0, 0, 0, 0};
-    auto q = [](float f) { return static_cast<long>(std::lround(f * 100)); };
-    auto deg = [&](float f) { return q(std::fmod(f + 360.0f, 360.0f)) % 36000; };
-    return std::make_tuple(a, q(p.x), q(p.y), q(p.z), deg(r.x), deg(r.y), deg(r.z), q(sc.x), q(sc.y), q(sc.z), m);
-  };
-  std::vector<decltype(key(0, {}, {}, {}, {}))> want, got, mine;
-  auto live = [&](auto& out) {
-    for (eng::GameObject* go : eng::GameObject::findGameObjectsWithTag("Jib")) {
-      eng::Transform& t = go->transform();
-      std::array<int, 4> m = jl->GetMatIdsByTra(go);
-      for (int& v : m) v = std::max(v, 0);  // an object without that slot reads -1, the file 0
-      out.push_back(key(JibList::PrefabIdOf(go->name), t.position(), t.eulerAngles(), t.localScale(), m));
-    }
-    std::sort(out.begin(), out.end());
-  };
-  live(mine);
+  EXPECT_EQ(liveLayout(*jl), layoutOf(park)) << "the park file differs from the generated park";
   ed->ChangePark();
   step();
-  auto parsed = JibListForJson::FromJson(park);
-  ASSERT_TRUE(parsed);
-  for (const JJ& r : parsed->parkInfo)
-    if (!JibList::IsRemoved(JibList::strToVec(r.c)))
-      want.push_back(key(r.a, JibList::strToVec(r.c), JibList::strToVec(r.d), JibList::strToVec(r.e, eng::Vec3{1}),
-                         {r.f, r.g, r.h, r.i}));
-  live(got);
-  std::sort(want.begin(), want.end());
-  EXPECT_TRUE(mine == want) << "the park file differs from the generated park";
-  EXPECT_TRUE(want == got);
+  EXPECT_EQ(liveLayout(*jl), layoutOf(park));
 }
 
 TEST_F(ShareTest, DamagedAndHostileFilesAreRefusedWithAReason) {
@@ -296,4 +306,45 @@ TEST_F(ShareTest, OnlyAReleasedParkIsExportedAndItCarriesTheOwner) {
   EXPECT_EQ(back->owner.displayName, "Skater 7");
   EXPECT_FALSE(back->released.empty());
   expectSameRecords(db.GetParkJsonBytes(), back->parkJson);
+}
+
+TEST_F(ShareTest, AVisitedOwnerAlwaysHasTheSameGeneratedParkAndOursStaysAsItWas) {
+  std::string own = generatedPark();
+  std::string parkFile = DB::instance().GetParkJsonPath();
+  auto fileBefore = eng::Files::readText(parkFile);
+  ASSERT_TRUE(fileBefore);
+  auto visit = [&](const std::string& owner) {
+    DB& db = DB::instance();
+    db.gameMode = DB::GameMode::OTHERPARK;
+    db.ParkID = 1;
+    db.CurrentParkOwnerName = owner;
+    db.dbJib.JsonParkOther.clear();
+    ed->ChangePark();
+    step();
+    return db.dbJib.JsonParkOther;
+  };
+  uint64_t seedState = eng::Random::currentSeed();
+  std::string a = visit("bot03");
+  auto pa = JibListForJson::FromJson(a);
+  ASSERT_TRUE(pa);
+  EXPECT_GT(pa->parkInfo.size(), 10u);
+  EXPECT_NE(a, own);
+  std::string b = visit("bot04");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(layoutOf(visit("bot03")), layoutOf(a));
+  EXPECT_EQ(liveLayout(*jl), layoutOf(a));
+  EXPECT_EQ(eng::Random::currentSeed(), seedState);
+
+  // Home again: our own park as it was, and its file never written while away.
+  DB& db = DB::instance();
+  db.gameMode = DB::GameMode::MYPARK;
+  db.ParkID = 0;
+  ed->ChangePark();
+  step();
+  EXPECT_EQ(eng::Files::readText(parkFile), fileBefore);
+  EXPECT_EQ(liveLayout(*jl), layoutOf(own));
+
+  // A new run makes the same park for the same owner.
+  restart();
+  EXPECT_EQ(layoutOf(visit("bot03")), layoutOf(a));
 }
