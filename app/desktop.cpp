@@ -1,6 +1,8 @@
 #ifdef JIB_HAVE_RENDER
 #include "app/desktop.h"
 
+#include "otherpark/ParkShare.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -184,6 +186,13 @@ bool DesktopShell::pumpEvents() {
         }
         if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) f12_ = true;
         break;
+      case SDL_DROPFILE:
+        // A park file dropped on the window joins the park list.
+        if (e.drop.file) {
+          ParkShare::ImportDropped(e.drop.file);
+          SDL_free(e.drop.file);
+        }
+        continue;
       default:
         break;
     }

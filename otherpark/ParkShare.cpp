@@ -328,8 +328,23 @@ std::vector<SharedPark> ListImported() {
 #include <iostream>
 
 #include "data/DB.h"
+#include "ui/Lang.h"
+#include "ui/UIDialog.h"
 
 namespace ParkShare {
+
+void ImportDropped(const std::string& path) {
+  std::string why;
+  auto stored = Import(path, &why);
+  std::string text;
+  if (stored) {
+    DB::instance().ResetUpdateParkListTime();
+    text = Tx("パークを追加しました\n[PARKS] の NEW にあります", "Park added.\nFind it under NEW in [PARKS].");
+  } else {
+    text = Tx("パークを追加できません\n", "This park file cannot be added:\n") + why;
+  }
+  if (UIDialog* d = UIDialog::instance()) d->PutDialogOk(text);
+}
 
 std::optional<SharedPark> FromPlayer(std::string* why) {
   std::string dummy;

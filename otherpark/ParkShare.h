@@ -89,4 +89,8 @@ std::optional<SharedPark> FromPlayer(std::string* why);
 int ExportCommand(const std::string& path);
 int ImportCommand(const std::string& path);
 
+// A park file dropped on the window: imported, and the player told in a dialog what
+// happened (the park list is rebuilt on its next opening).
+void ImportDropped(const std::string& path);
+
 }  // namespace ParkShare

@@ -1,5 +1,7 @@
 #include "scene/ProgressManager.h"
 
+#include "otherpark/OtherParks.h"
+
 #include "camera/CameraController.h"
 #include "data/DB.h"
 #include "data/Prefstash.h"
@@ -49,6 +51,8 @@ void ProgressManager::start() {
     eng::Log::info("BATTLE: waiting for the room");
     return;
   }
+  // Skaters who came by the released park since the last count bring their EX.
+  if (db.gameMode == DB::GameMode::MYPARK) OtherParks::UpdateVisitors(db);
   soloSetUp();
 }
 
