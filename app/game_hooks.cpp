@@ -40,7 +40,10 @@ nlohmann::json battleSummary() {
   const BattleManager::Report& r = BattleManager::LastReport();
   nlohmann::json b;
   b["done"] = r.done;
-  if (!r.done) return b;
+  if (!r.done) {
+    if (BattleManager* bm = BattleManager::instance()) b["phase"] = bm->Phase();
+    return b;
+  }
   nlohmann::json rows = nlohmann::json::array();
   for (const auto& row : r.ranking)
     rows.push_back({{"name", row.name}, {"score", row.score}, {"player", row.player}, {"class", row.cls}});

@@ -314,6 +314,14 @@ void BattleManager::EndBattle() {
   eng::Scenes::load("SoloPark");
 }
 
+std::string BattleManager::Phase() const {
+  if (ended_) return "result";
+  if (started_) return "battle";
+  if (entryListShown_) return "list";
+  if (prepared_) return "prepare";
+  return "entry";
+}
+
 // ------------------------------------------------------------------ pause
 
 bool BattleManager::IsBattleRunning() const {

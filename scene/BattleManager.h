@@ -74,6 +74,8 @@ class BattleManager : public eng::Behaviour {
   bool IsPrepared() const { return prepared_; }
   bool IsStarted() const { return started_; }
   bool IsEnded() const { return ended_; }
+  // "entry" (skaters coming in), "prepare", "list" (the entry list), "battle", "result".
+  std::string Phase() const;
 
   // What the last finished battle of this run came to (the headless summary reads it).
   struct Report {

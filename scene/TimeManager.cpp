@@ -41,7 +41,7 @@ void TimeManager::build() {
   goTimer->visible = false;
   txTimer = WidgetKit::addLabel(goTimer, "txTimer", Anchor::Center, {0, 0}, {220, 110}, 76);
 
-  txCountDown = WidgetKit::addLabel(&root, "txCountDown", Anchor::Center, {0, -120}, {900, 260}, 200);
+  txCountDown = WidgetKit::addLabel(&root, "txCountDown", Anchor::Center, {0, -300}, {900, 220}, 180);
   txCountDown->visible = false;
 }
 

@@ -1,6 +1,8 @@
 #include "ui/UIBattle.h"
 
+#include <cmath>
 #include <functional>
+#include <map>
 
 #include "appearance/WearCode.h"
 #include "data/DB.h"
@@ -96,17 +98,17 @@ void UIBattle::build() {
   root->blocksPointer = false;
 
   // Live ranking, down the left side under the menu button.
-  const float rowH = 50;
-  goRankList = addPanel(root, "goRankList", Anchor::TopLeft, {20, 240}, {470, 20 + kRows * rowH},
+  const float rowH = 40;
+  goRankList = addPanel(root, "goRankList", Anchor::TopLeft, {20, 190}, {430, 16 + kRows * rowH},
                         {0.07f, 0.09f, 0.15f, 0.62f});
   goRankList->pivot = {0, 0};
   goRankList->blocksPointer = false;
   for (int i = 0; i < kRows; ++i) {
     const std::string n = std::to_string(i + 1);
-    const float y = 10 + i * rowH;
-    txRanks[i] = addText(goRankList, "txRank" + n, {14, y}, {56, rowH}, 34, eng::TextAlign::Right);
-    txNames[i] = addText(goRankList, "txName" + n, {90, y}, {230, rowH}, 32);
-    txScores[i] = addText(goRankList, "txScore" + n, {320, y}, {136, rowH}, 32, eng::TextAlign::Right);
+    const float y = 8 + i * rowH;
+    txRanks[i] = addText(goRankList, "txRank" + n, {10, y}, {50, rowH}, 30, eng::TextAlign::Right);
+    txNames[i] = addText(goRankList, "txName" + n, {76, y}, {210, rowH}, 28);
+    txScores[i] = addText(goRankList, "txScore" + n, {286, y}, {130, rowH}, 28, eng::TextAlign::Right);
   }
 
   goMessage = addPanel(root, "goMessage", Anchor::Top, {0, 230}, {1100, 96}, {0.07f, 0.09f, 0.15f, 0.8f});
@@ -114,37 +116,43 @@ void UIBattle::build() {
   goMessage->visible = false;
   txMessage = WidgetKit::addLabel(goMessage, "txMessage", Anchor::Center, {0, 0}, {1080, 96}, 48);
 
-  // Entry list: two rows of five cards and the three prizes.
-  goEntryList = addPanel(root, "goEntryList", Anchor::Center, {0, 20}, {1620, 900}, Style::kPanel);
+  // Entry list: two columns of five cards at the sides, so the line-up of the skaters
+  // shows between them, and the three prizes above.
+  goEntryList = addPanel(root, "goEntryList", Anchor::Stretch, {0, 0}, {0, 0}, {0, 0, 0, 0});
   btnEntryStart = goEntryList->add(WidgetKind::Button, "btnEntryStart");
   btnEntryStart->anchor = Anchor::Stretch;
   btnEntryStart->size = {0, 0};
   btnEntryStart->color = {0, 0, 0, 0};
-  Widget* title = addText(goEntryList, "txEntryTitle", {40, 24}, {600, 80}, 64);
+  Widget* head = addPanel(goEntryList, "goEntryHead", Anchor::Top, {0, 20}, {1100, 110}, Style::kPanel);
+  head->pivot = {0.5f, 0};
+  head->blocksPointer = false;
+  Widget* title = addText(head, "txEntryTitle", {30, 15}, {300, 80}, 60);
   title->text = "ENTRY";
   for (int i = 0; i < 3; ++i) {
-    const float x = 700 + i * 300;
-    Widget* o = addText(goEntryList, std::string("txAchieveRank") + std::to_string(i + 1), {x, 30}, {110, 70}, 40);
+    const float x = 330 + i * 255;
+    Widget* o = addText(head, std::string("txAchieveRank") + std::to_string(i + 1), {x, 20}, {90, 70}, 38);
     o->text = kOrdinals[i];
     o->textColor = {1, 0.85f, 0.3f, 1};
-    txAchieves[i] = addText(goEntryList, "txAchieve" + std::to_string(i + 1), {x + 100, 30}, {180, 70}, 44);
+    txAchieves[i] = addText(head, "txAchieve" + std::to_string(i + 1), {x + 85, 20}, {160, 70}, 42);
   }
-  const float cardW = 290, cardH = 350;
+  const float cardW = 560, cardH = 160, gap = 12;
   for (int i = 0; i < kRows; ++i) {
     const std::string n = std::to_string(i + 1);
-    const float x = 45 + (i % 5) * (cardW + 15), y = 130 + (i / 5) * (cardH + 25);
-    Widget* card = addPanel(goEntryList, "goEntryCard" + n, Anchor::TopLeft, {x, y}, {cardW, cardH},
-                            {1, 1, 1, 0.08f});
+    const bool right = i >= 5;
+    const float x = right ? 1920 - 20 - cardW : 20, y = 150 + (i % 5) * (cardH + gap);
+    Widget* card = addPanel(goEntryList, "goEntryCard" + n, Anchor::TopLeft, {x, y}, {cardW, cardH}, Style::kPanel);
     card->pivot = {0, 0};
     card->blocksPointer = false;
-    imgEntryFrames[i] = addImage(card, "imgEntryFrame" + n, {45, 16}, {200, 200});
-    imgEntryFaces[i] = addImage(card, "imgEntryFace" + n, {55, 26}, {180, 180});
-    txEntryNames[i] = addText(card, "txEntryName" + n, {0, 228}, {cardW, 60}, 40, eng::TextAlign::Center);
-    txEntryClass[i] = addText(card, "txEntryClass" + n, {0, 286}, {cardW, 50}, 32, eng::TextAlign::Center);
+    Widget* num = addText(card, "txEntryNum" + n, {8, 0}, {50, cardH}, 36, eng::TextAlign::Center);
+    num->text = n;
+    num->textColor = {1, 1, 1, 0.6f};
+    imgEntryFrames[i] = addImage(card, "imgEntryFrame" + n, {62, 12}, {136, 136});
+    imgEntryFaces[i] = addImage(card, "imgEntryFace" + n, {70, 20}, {120, 120});
+    txEntryNames[i] = addText(card, "txEntryName" + n, {220, 22}, {330, 64}, 44);
+    txEntryClass[i] = addText(card, "txEntryClass" + n, {220, 88}, {330, 50}, 32);
     txEntryClass[i]->textColor = {0.75f, 0.85f, 1, 1};
   }
-  Widget* hint = addText(goEntryList, "txEntryHint", {0, 850}, {1620, 44}, 30, eng::TextAlign::Center);
-  hint->textColor = {1, 1, 1, 0.7f};
+  Widget* hint = WidgetKit::addLabel(goEntryList, "txEntryHint", Anchor::Bottom, {0, -60}, {800, 60}, 34);
   hint->text = Tx("タップでスタート", "Tap to start");
   goEntryList->visible = false;
 
@@ -225,10 +233,61 @@ void UIBattle::ResetListBySkaters() {
   }
 }
 
-std::string UIBattle::FaceFor(const Skater* s) {
-  // Faces of other wear come from the face capture once it is there.
-  (void)s;
-  return kDefaultFace;
+namespace {
+// A portrait drawn from a wear code (skin, hair, cap and top colours), 128 x 128: the
+// face of a skater whose face has not been captured.
+std::shared_ptr<eng::Texture> portrait(const WearCode::Record& w) {
+  static const uint8_t skin[][3] = {{240, 200, 170}, {225, 180, 145}, {250, 215, 190}, {200, 150, 110},
+                                    {160, 110, 80},  {120, 80, 55},   {235, 190, 160}, {210, 165, 130},
+                                    {245, 205, 175}, {185, 135, 100}};
+  static const uint8_t tone[][3] = {{60, 40, 30},   {20, 20, 25},    {150, 95, 45},  {230, 200, 120},
+                                    {200, 60, 40},  {90, 60, 160},   {40, 130, 200}, {230, 230, 230},
+                                    {60, 160, 90},  {240, 120, 170}};
+  auto pick = [](const uint8_t (*t)[3], int i) { return t[((i % 10) + 10) % 10]; };
+  const uint8_t* sk = pick(skin, w[7]);
+  const uint8_t* hair = pick(tone, w[9]);
+  const uint8_t* cap = pick(tone, w[8] + 3);
+  const uint8_t* top = pick(tone, w[10] + 5);
+  const bool hasCap = w[15] > 0 || w[1] % 3 == 0;
+  auto tex = std::make_shared<eng::Texture>();
+  tex->path = "Texture/ui/face/" + WearCode::ToString(w);
+  const int n = 128;
+  tex->image.width = tex->image.height = n;
+  tex->image.rgba.resize(size_t(n) * n * 4);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float fx = (x + 0.5f) / n - 0.5f, fy = (y + 0.5f) / n - 0.5f;
+      const float d = std::sqrt(fx * fx + fy * fy);
+      const uint8_t* c = top;
+      uint8_t bg[3] = {uint8_t(top[0] / 2 + 100), uint8_t(top[1] / 2 + 100), uint8_t(top[2] / 2 + 100)};
+      if (fy > 0.3f && std::fabs(fx) < 0.42f) c = top;  // shoulders
+      else if (d > 0.36f) c = bg;
+      else {
+        const bool eye = std::hypot(fx - 0.12f, fy + 0.02f) < 0.035f || std::hypot(fx + 0.12f, fy + 0.02f) < 0.035f;
+        const float m = std::hypot(fx, fy - 0.03f);
+        const bool smile = fy > 0.1f && m > 0.15f && m < 0.18f && std::fabs(fx) < 0.13f;
+        if (hasCap && fy < -0.14f) c = cap;
+        else if (!hasCap && fy < -0.16f && d > 0.18f) c = hair;
+        else if (eye || smile) c = hair[0] + hair[1] + hair[2] > 500 ? tone[1] : hair;
+        else c = sk;
+      }
+      uint8_t* p = &tex->image.rgba[(size_t(y) * n + x) * 4];
+      p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 255;
+    }
+  return tex;
+}
+}  // namespace
+
+std::shared_ptr<eng::Texture> UIBattle::FaceFor(const Skater* s) {
+  // The default wear keeps its own picture; captured faces replace the portraits once
+  // the face capture is there.
+  if (!s || s->UserWear == WearCode::Default) return nullptr;
+  auto rec = WearCode::Parse(s->UserWear);
+  if (!rec) return nullptr;
+  static std::map<std::string, std::shared_ptr<eng::Texture>> cache;
+  auto& t = cache[s->UserWear];
+  if (!t) t = portrait(*rec);
+  return t;
 }
 
 eng::Color UIBattle::FrameColorFor(const std::string& wear) {
@@ -243,19 +302,20 @@ eng::Color UIBattle::FrameColorFor(const std::string& wear) {
 void UIBattle::LoadEntryThumbnail() {
   btnLeave->visible = false;
   const auto& sk = DB::instance().Skaters;
-  entryFaces_.assign(sk.size(), kDefaultFace);
+  entryFaces_.assign(sk.size(), nullptr);
   for (int i = 0; i < kRows; ++i) {
     const Skater* s = i < static_cast<int>(sk.size()) ? sk[i] : nullptr;
     if (!s) {
       imgEntryFaces[i]->texturePath.clear();
+      imgEntryFaces[i]->texture = nullptr;
       imgEntryFaces[i]->color = {1, 1, 1, 0.1f};
       txEntryNames[i]->text = kDash;
       txEntryClass[i]->text.clear();
       continue;
     }
-    const bool isDefault = s->UserWear == WearCode::Default;
-    entryFaces_[i] = isDefault ? kDefaultFace : FaceFor(s);
-    imgEntryFaces[i]->texturePath = entryFaces_[i];
+    entryFaces_[i] = FaceFor(s);
+    imgEntryFaces[i]->texture = entryFaces_[i];
+    imgEntryFaces[i]->texturePath = kDefaultFace;
     imgEntryFaces[i]->color = {1, 1, 1, 1};
     imgEntryFrames[i]->color = FrameColorFor(s->UserWear);
     txEntryNames[i]->text = BattleManager::NameOf(s);
@@ -265,7 +325,11 @@ void UIBattle::LoadEntryThumbnail() {
     for (int i = 0; i < 3; ++i) txAchieves[i]->text = std::to_string(battleManager->Achieves[i]) + "EX";
 }
 
-void UIBattle::ShowEntryList(bool isshow) { goEntryList->visible = isshow; }
+void UIBattle::ShowEntryList(bool isshow) {
+  goEntryList->visible = isshow;
+  // The list covers the live ranking while it shows.
+  goRankList->visible = !isshow;
+}
 
 bool UIBattle::IsShowEntryList() const { return goEntryList && goEntryList->visible; }
 
@@ -283,11 +347,13 @@ void UIBattle::ShowResult(const std::vector<int>& rankOrder) {
     const int idx = i < static_cast<int>(rankOrder.size()) ? rankOrder[i] : -1;
     const Skater* s = idx >= 0 && idx < static_cast<int>(sk.size()) ? sk[idx] : nullptr;
     if (s) {
-      imgResultFaces[i]->texturePath = idx < static_cast<int>(entryFaces_.size()) ? entryFaces_[idx] : FaceFor(s);
+      imgResultFaces[i]->texture = idx < static_cast<int>(entryFaces_.size()) ? entryFaces_[idx] : FaceFor(s);
+      imgResultFaces[i]->texturePath = kDefaultFace;
       imgResultFaces[i]->color = {1, 1, 1, 1};
       txResultClass[i]->text = s->UserClass;
     } else {
       imgResultFaces[i]->texturePath.clear();
+      imgResultFaces[i]->texture = nullptr;
       imgResultFaces[i]->color = {1, 1, 1, 0};
       txResultClass[i]->text.clear();
     }

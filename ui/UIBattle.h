@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,10 @@ class UIBattle : public eng::Behaviour {
   void endBattle();
   void leaveBattle();
 
-  // The picture shown for a skater: the default face for the default wear and, until
-  // faces are captured, for every other wear too (the frame colour tells them apart).
-  static std::string FaceFor(const Skater* s);
+  // The picture shown for a skater: none (the default face "Texture/ui/thm0") for the
+  // default wear or a wear code that does not parse, else a portrait in the colours of
+  // its wear, one per wear code.
+  static std::shared_ptr<eng::Texture> FaceFor(const Skater* s);
   // A frame colour of its own for each wear code.
   static eng::Color FrameColorFor(const std::string& wear);
 
@@ -86,6 +88,6 @@ class UIBattle : public eng::Behaviour {
  private:
   void build();
   void stopPlayer();
-  std::vector<std::string> entryFaces_;  // face picture by position in DB.Skaters
+  std::vector<std::shared_ptr<eng::Texture>> entryFaces_;  // face picture by position in DB.Skaters
   bool dialogUpLastFrame_ = false;
 };
