@@ -173,7 +173,9 @@ TEST(HeadlessRun, BattleRunsToItsResultAndTheSameSeedRepeatsIt) {
   int players = 0;
   for (size_t i = 0; i < 10; ++i) {
     EXPECT_FALSE(b["ranking"][i]["name"].get<std::string>().empty());
-    if (i > 0) EXPECT_GE(b["ranking"][i - 1]["score"].get<long>(), b["ranking"][i]["score"].get<long>());
+    if (i > 0) {
+      EXPECT_GE(b["ranking"][i - 1]["score"].get<long>(), b["ranking"][i]["score"].get<long>());
+    }
     if (b["ranking"][i]["player"].get<bool>()) {
       ++players;
       EXPECT_EQ(b["rank"], int(i) + 1);
@@ -190,6 +192,10 @@ TEST(HeadlessRun, BattleRunsToItsResultAndTheSameSeedRepeatsIt) {
   // The bots score by their class: the class S rider ahead of the class G one.
   EXPECT_LT(classOfRank(b["ranking"], "S"), classOfRank(b["ranking"], "G"));
 
+#if defined(__SANITIZE_ADDRESS__)
+  // A battle under the sanitizers takes minutes; the repeat is checked by the plain build.
+  return;
+#endif
   RunResult again = runGame(common + " --script " + (d / "busy.txt") + " --data-dir " + (d / "b"));
   ASSERT_EQ(again.code, 0);
   EXPECT_EQ(battleOf(again.out), b);
