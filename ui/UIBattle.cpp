@@ -91,11 +91,7 @@ void UIBattle::onDestroy() {
 
 void UIBattle::build() {
   if (root) return;
-  root = eng::UI::root().add(WidgetKind::Panel, "goUiBattle");
-  root->anchor = Anchor::Stretch;
-  root->size = {0, 0};
-  root->color = {0, 0, 0, 0};
-  root->blocksPointer = false;
+  root = WidgetKit::addLayer(&eng::UI::root(), "goUiBattle");
 
   // Live ranking, down the left side under the menu button.
   const float rowH = 40;
@@ -118,7 +114,7 @@ void UIBattle::build() {
 
   // Entry list: two columns of five cards at the sides, so the line-up of the skaters
   // shows between them, and the three prizes above.
-  goEntryList = addPanel(root, "goEntryList", Anchor::Stretch, {0, 0}, {0, 0}, {0, 0, 0, 0});
+  goEntryList = WidgetKit::addLayer(root, "goEntryList");
   btnEntryStart = goEntryList->add(WidgetKind::Button, "btnEntryStart");
   btnEntryStart->anchor = Anchor::Stretch;
   btnEntryStart->size = {0, 0};
