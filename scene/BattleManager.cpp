@@ -334,6 +334,8 @@ void BattleManager::Pause() {
   if (timeManager) timeManager->Pause();
   eng::Time::setTimeScale(0);
   if (Skater* p = player(); p && p->sound) p->sound->stop();
+  // The riding controls go away with the ride: nothing moves until the battle resumes.
+  if (progressManager && progressManager->uiController) progressManager->uiController->ShowSkateUI(false);
   if (uiBattle) uiBattle->ShowPause(true);
 }
 
@@ -342,6 +344,8 @@ void BattleManager::Restart() {
   paused_ = false;
   eng::Time::setTimeScale(1);
   if (timeManager) timeManager->Restart();
+  if (progressManager && progressManager->uiController && !finishDone_)
+    progressManager->uiController->ShowSkateUI(true);
   if (uiBattle) uiBattle->ShowPause(false);
 }
 

@@ -181,6 +181,7 @@ void UIBattle::build() {
   btnResume->color = Style::kAccent;
   btnPauseLeave = WidgetKit::addButton(goPause, "btnPauseLeave", Tx("退出", "LEAVE"), Anchor::Center, {0, 145},
                                        {420, 100}, 44);
+  btnPauseLeave->color = {0.24f, 0.28f, 0.38f, 0.95f};
   goPause->visible = false;
 }
 

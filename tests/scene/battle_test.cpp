@@ -419,6 +419,7 @@ TEST_F(BattleTest, EscapeAndTheMenuButtonPauseEverythingUntilResumed) {
   ASSERT_TRUE(bm->IsPaused());
   EXPECT_TRUE(ui()->IsShowPause());
   EXPECT_TRUE(bm->timeManager->IsPaused());
+  EXPECT_FALSE(UIController::instance()->IsSkateShowing());
   const eng::Vec3 pos = p->transform().position();
   const int last = bm->timeManager->LastSec;
   const double elapsed = bm->timeManager->nowSec;
@@ -428,6 +429,7 @@ TEST_F(BattleTest, EscapeAndTheMenuButtonPauseEverythingUntilResumed) {
   pressKey(*world, "Escape");
   EXPECT_FALSE(bm->IsPaused());
   EXPECT_FALSE(ui()->IsShowPause());
+  EXPECT_TRUE(UIController::instance()->IsSkateShowing());
   EXPECT_EQ(eng::Time::timeScale(), 1.0f);
   seconds(*world, 1.5);
   EXPECT_NEAR(bm->timeManager->nowSec, elapsed + 1.5, 0.05);  // the 5 paused seconds do not count
