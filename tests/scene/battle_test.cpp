@@ -77,6 +77,30 @@ TEST(BattleRoom, BotCountTableCoversEveryDrawWithItsShare) {
   EXPECT_EQ(share, (std::array<int, 9>{10, 9, 8, 7, 6, 5, 4, 3, 2}));
 }
 
+TEST(BattleFaces, APortraitPerWearAndTheDefaultPictureOtherwise) {
+  struct Case {
+    const char* wear;
+    bool portrait;
+  };
+  const Case cases[] = {{"0,2,1,1,2,0,0,2,2,1,0,0,4,0,0,0,0", false},  // the default wear
+                        {"1,6,8,3,1,6,1,1,3,2,6,1,2,0,1,1,0", true},
+                        {"0,8,2,2,3,1,2,4,6,3,0,5,0,0,1,0,1", true},
+                        {"0,8,2,x", false},  // damaged: the default picture, no crash
+                        {"", false}};
+  Skater a, b;
+  for (const Case& c : cases) {
+    a.UserWear = c.wear;
+    EXPECT_EQ(UIBattle::FaceFor(&a) != nullptr, c.portrait) << c.wear;
+  }
+  a.UserWear = cases[1].wear;
+  b.UserWear = cases[2].wear;
+  auto fa = UIBattle::FaceFor(&a), fb = UIBattle::FaceFor(&b);
+  ASSERT_TRUE(fa && fb);
+  EXPECT_EQ(fa, UIBattle::FaceFor(&a));  // one picture per wear
+  EXPECT_EQ(fa->image.width, 128);
+  EXPECT_NE(fa->image.rgba, fb->image.rgba);
+}
+
 // ---------------------------------------------------------------- the clock
 
 struct ClockTest : ::testing::Test {
