@@ -8,6 +8,7 @@
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/world.h"
+#include "scene/BattleManager.h"
 #include "skater/Skater.h"
 #include "skater/SkaterGrind.h"
 #include "skater/SkaterScore.h"
@@ -34,8 +35,34 @@ void saveGameState() {
   eng::Prefs::flush();
 }
 
+// The battle of the run, once its result is in.
+nlohmann::json battleSummary() {
+  const BattleManager::Report& r = BattleManager::LastReport();
+  nlohmann::json b;
+  b["done"] = r.done;
+  if (!r.done) {
+    if (BattleManager* bm = BattleManager::instance()) b["phase"] = bm->Phase();
+    return b;
+  }
+  nlohmann::json rows = nlohmann::json::array();
+  for (const auto& row : r.ranking)
+    rows.push_back({{"name", row.name}, {"score", row.score}, {"player", row.player}, {"class", row.cls}});
+  b["ranking"] = rows;
+  b["rank"] = r.rankMine;
+  b["ex"] = r.addEx;
+  b["rankHistory"] = r.rankHistory;
+  b["class"] = r.classAfter;
+  return b;
+}
+
 void installGameHooks() {
   gTotals = {};
+  BattleManager::ClearReport();
+  // A battle run ends two seconds after its result.
+  setDoneProvider([] {
+    const BattleManager::Report& r = BattleManager::LastReport();
+    return r.done && eng::Time::unscaledTime() - r.endedAt >= 2.0;
+  });
   setTraceProvider([](TraceRow& r) {
     Skater* s = player();
     if (!s) return false;
@@ -64,6 +91,8 @@ void installGameHooks() {
     j["skaters"] = int(DB::instance().Skaters.size());
     j["coin"] = DB::instance().CurrentCoin;
     j["stamina"] = DB::instance().CurrentSta;
+    if (BattleManager::LastReport().done || BattleManager::instance()) j["battle"] = battleSummary();
+    j["ex"] = DB::instance().CurrentEx;
   });
 }
 

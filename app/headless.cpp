@@ -24,6 +24,7 @@ namespace app {
 namespace {
 std::function<bool(TraceRow&)> gTrace;
 std::function<void(nlohmann::json&)> gSummary;
+std::function<bool()> gDone;
 
 bool parseFloat(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -62,6 +63,7 @@ class TraceSystem : public eng::WorldSystem {
 
 void setTraceProvider(std::function<bool(TraceRow&)> fn) { gTrace = std::move(fn); }
 void setSummaryProvider(std::function<void(nlohmann::json&)> fn) { gSummary = std::move(fn); }
+void setDoneProvider(std::function<bool()> fn) { gDone = std::move(fn); }
 
 std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, std::string& error) {
   std::vector<ScriptEvent> out;
@@ -254,6 +256,11 @@ int runHeadless(const HeadlessOptions& opt) {
       world.frame(dt);
       if (eng::App::quitRequested()) {
         ended = "quit";
+        ++frames;
+        break;
+      }
+      if (gDone && gDone()) {
+        ended = "done";
         ++frames;
         break;
       }

@@ -38,6 +38,9 @@ struct TraceRow {
 // and the summary holds only the runner's fields.
 void setTraceProvider(std::function<bool(TraceRow&)> fn);
 void setSummaryProvider(std::function<void(nlohmann::json&)> fn);
+// Asked after every frame; true ends the run early with "ended": "done" (a battle run
+// stops once its result is in).
+void setDoneProvider(std::function<bool()> fn);
 
 struct HeadlessOptions {
   double seconds = 10;

@@ -30,6 +30,7 @@ void usage() {
       "  --bench-frames N    run N frames, print the median frame time and exit (desktop)\n"
       "  --scene NAME        first scene (desktop default: the start-up scene; headless: SoloPark)\n"
       "  --headless          run without window or sound\n"
+      "  --battle            start in a battle (same as --scene Battle); headless: run it to the result\n"
       "  --seconds S         headless: game seconds to run (60 frames per second)\n"
       "  --script F          input script (headless, or played along on the desktop)\n"
       "  --trace F           headless: CSV trace of the player's skater, one row per physics step\n"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   std::string scene;
   int width = 1280, height = 720, frames = 0, benchFrames = 0;
   bool fullscreen = false;
+  bool secondsGiven = false;
   std::string screenshot;
   std::string exportPark, importPark;
   for (int i = 1; i < argc; ++i) {
@@ -74,12 +76,17 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       headless = true;
+    } else if (a == "--battle") {
+      scene = "Battle";
     } else if (a == "--fullscreen") {
       fullscreen = true;
     } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames" ||
                a == "--bench-frames") {
       if (!needValue(i, argc, a.c_str()) || !number(num)) return 2;
-      if (a == "--seconds") h.seconds = num;
+      if (a == "--seconds") {
+        h.seconds = num;
+        secondsGiven = true;
+      }
       if (a == "--seed") h.seed = uint64_t(num);
       if (a == "--width") width = int(num);
       if (a == "--height") height = int(num);
@@ -123,6 +130,8 @@ int main(int argc, char** argv) {
 
   if (headless) {
     if (!scene.empty()) h.scene = scene;
+    // A battle runs until its result is in; this only caps a run that never gets there.
+    if (h.scene == "Battle" && !secondsGiven) h.seconds = 900;
     return app::runHeadless(h);
   }
 #ifdef JIB_DESKTOP

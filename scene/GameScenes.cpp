@@ -12,12 +12,16 @@
 #include "engine/scenes.h"
 #include "fx/FpsView.h"
 #include "park/ParkEditor.h"
+#include "data/DB.h"
+#include "scene/BattleManager.h"
 #include "scene/ProgressManager.h"
+#include "scene/TimeManager.h"
 #include "skater/SkaterTemplate.h"
 #include "sound/GameSound.h"
 #include "startup/DesktopHost.h"
 #include "startup/HostBridge.h"
 #include "startup/Splash.h"
+#include "ui/UIBattle.h"
 #include "ui/UIController.h"
 #include "ui/UIDialog.h"
 #include "ui/UIHeader.h"
@@ -64,6 +68,9 @@ void buildSoloParkScene() {
 
   eng::GameObject* attach = eng::GameObject::create("Attach");
   attach->addComponent<GameSound>();
+  const bool battle = DB::instance().gameMode == DB::GameMode::BATTLE;
+  TimeManager* timeManager = battle ? attach->addComponent<TimeManager>() : nullptr;
+  BattleManager* battleManager = battle ? attach->addComponent<BattleManager>() : nullptr;
 
   eng::GameObject* parkGo = eng::GameObject::create("ParkEditor");
   ParkEditor* pe = parkGo->addComponent<ParkEditor>();
@@ -85,6 +92,15 @@ void buildSoloParkScene() {
   uic->uiHeader = header;
   uic->uiSkate = hud;
   uic->goUiOnSkate = hud->root;
+  UIBattle* uiBattle = nullptr;
+  if (battle) {
+    uiBattle = eng::GameObject::create("UIBattle")->addComponent<UIBattle>();
+    uic->goUiBattle = uiBattle->root;
+    battleManager->timeManager = timeManager;
+    battleManager->uiBattle = uiBattle;
+    battleManager->cameraController = cc;
+    uiBattle->battleManager = battleManager;
+  }
 
   eng::GameObject* pmGo = eng::GameObject::create("ProgressManager");
   ProgressManager* pm = pmGo->addComponent<ProgressManager>();
@@ -95,6 +111,10 @@ void buildSoloParkScene() {
   pm->uiSkate = hud;
   pm->goCanvasJoy = uic->goCanvasJoy;
   uic->progressManager = pm;
+  if (battle) {
+    pm->battleManager = battleManager;
+    battleManager->progressManager = pm;
+  }
 }
 
 void registerGameScenes() {
@@ -105,4 +125,10 @@ void registerGameScenes() {
   jibcontent::registerAll();
   eng::Scenes::registerScene("Splash", 0, [] { buildSplashScene(); });
   eng::Scenes::registerScene("SoloPark", 1, [] { buildSoloParkScene(); });
+  // The park scene in battle mode on the battle park (the desktop's and the headless
+  // runner's --scene Battle); a battle entered from the menu loads "SoloPark" itself.
+  eng::Scenes::registerScene("Battle", 20, [] {
+    DB::instance().gameMode = DB::GameMode::BATTLE;
+    buildSoloParkScene();
+  });
 }

@@ -9,7 +9,13 @@
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "park/ParkEditor.h"
+#include "engine/random.h"
+#include "scene/BattleManager.h"
 #include "scene/GameScenes.h"
+#include "scene/TimeManager.h"
+#include "skater/SkaterLinks.h"
+#include "sound/GameSound.h"
+#include "ui/UIBattle.h"
 #include "skater/Skater.h"
 #include "ui/UIController.h"
 #include "ui/UISkate.h"
@@ -47,8 +53,9 @@ void ProgressManager::start() {
   if (!eng::GameObject::findWithTag("Ground")) makePlainGround();
   db.Skaters.clear();
   if (db.gameMode == DB::GameMode::BATTLE) {
-    // The battle room fills the park later; its flow is not part of this scene yet.
-    eng::Log::info("BATTLE: waiting for the room");
+    // The skaters come with the room; it is joined on the first frame.
+    if (!battleManager) battleManager = skaterlinks::findBattleManager();
+    roomPending_ = true;
     return;
   }
   // Skaters who came by the released park since the last count bring their EX.
@@ -103,7 +110,70 @@ Skater* ProgressManager::PutBot() {
   bot->IsAi = true;
   bot->StartSkater();
   bot->transform().setPosition(db.GetRandomPosition());
+  if (db.gameMode == DB::GameMode::BATTLE && battleManager)
+    battleManager->Entry(static_cast<int>(db.Skaters.size()) - 1, BattleManager::NameOf(bot));
   return bot;
+}
+
+void ProgressManager::update() {
+  if (!roomPending_) return;
+  roomPending_ = false;
+  OnJoinedRoom();
+}
+
+int ProgressManager::BotsAtOnce(int r) {
+  // Upper ends of the draws for 0, 1, ... 8 bots.
+  static const int upTo[] = {10, 19, 27, 34, 40, 45, 49, 52, 54};
+  for (int k = 0; k < 9; ++k)
+    if (r <= upTo[k]) return k;
+  return 8;
+}
+
+void ProgressManager::OnJoinedRoom() {
+  DB& db = DB::instance();
+  eng::Log::info("JOINROOM - PLAYER COUNT : " + std::to_string(roomPlayerCount));
+  if (!uiController) uiController = UIController::instance();
+  if (!cameraController) cameraController = CameraController::instance();
+  if (!battleManager) battleManager = skaterlinks::findBattleManager();
+  if (roomPlayerCount == 0) {
+    const int k = BotsAtOnce(eng::Random::range(1, 55));
+    eng::Log::info("numYet: " + std::to_string(k));
+    for (int i = 0; i < k; ++i) PutBot();
+    if (k > 0 && cameraController) cameraController->WaitSkateUpdate = 1;
+  }
+
+  // This scene has no skater on the bootstrap object: the player's skater is made here.
+  skater = makeSkater();
+  if (!skater) return;
+  db.Skaters.push_back(skater);
+  const std::string name = db.UserDisplayName.empty() ? std::string(kDefaultPlayerName) : db.UserDisplayName;
+  skater->gameObject()->name = name;
+  skater->transform().setPosition(db.GetRandomPosition());
+
+  if (goCanvasSkate) goCanvasSkate->visible = true;
+  if (goCanvasJoy) goCanvasJoy->visible = true;
+  if (uiController) uiController->ShowBattleUI();
+
+  skater->SetMySkater();
+  skater->SetData(cameraController, uiController, uiSkate);
+  if (skater->txmName && db.UserDisplayName.empty()) skater->txmName->text = name;
+  skater->MenuToSkate();
+  if (cameraController) cameraController->Init(skater);
+
+  if (battleManager) {
+    // The menu button pauses a running battle and asks to leave before it.
+    if (uiController && uiController->btnMenu) {
+      BattleManager* bm = battleManager;
+      uiController->btnMenu->onClick = [bm] {
+        if (bm->IsBattleRunning()) bm->Pause();
+        else if (UIBattle* ub = UIBattle::instance(); ub && !bm->IsPrepared()) ub->leaveBattle();
+      };
+    }
+    // The player's own row: the rows up to here are the bots already in.
+    battleManager->Entry(static_cast<int>(db.Skaters.size()) - 1 + roomPlayerCount, name);
+    if (battleManager->timeManager) battleManager->timeManager->battleParkIn();
+  }
+  if (skater->sound) skater->sound->StartWait();
 }
 
 void ProgressManager::OnJoinedLobby() { eng::Log::info("OnJoinedLobby"); }

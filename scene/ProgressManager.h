@@ -21,6 +21,9 @@ class ProgressManager : public eng::Behaviour {
  public:
   static ProgressManager* instance();
 
+  // The battle name of a player who has not chosen a display name.
+  static constexpr const char* kDefaultPlayerName = "Player";
+
   // The template every skater is made from.
   std::string skaterTemplate = skatertemplate::kPath;
   UIController* uiController = nullptr;
@@ -38,8 +41,14 @@ class ProgressManager : public eng::Behaviour {
   // Build switch: starting the scene wipes all saved data instead of starting play.
   bool DELETEDATA = false;
 
-  // Creates one bot skater; the solo set-up puts three when bots are on.
+  // Creates one bot skater; the solo set-up puts three when bots are on. In a battle
+  // the bot's entry shows in the battle list.
   Skater* PutBot();
+  // The battle room was joined: a random number of bots (BotsAtOnce), then the player.
+  // Raised once by the first frame after a battle scene started.
+  void OnJoinedRoom();
+  // The bot-count table: a draw r of 1..54 gives 0 (1-10), 1 (11-19) ... 8 (53-54) bots.
+  static int BotsAtOnce(int r);
   void AddPlayerCount(int n) { roomPlayerCount += n; }
   void OnJoinedLobby();
   void OnReceivedRoomListUpdate() {}
@@ -49,10 +58,12 @@ class ProgressManager : public eng::Behaviour {
 
   void start() override;
   void awake() override;
+  void update() override;
   void onDestroy() override;
 
  private:
   void soloSetUp();
   Skater* makeSkater();
   int logHandler_ = -1;
+  bool roomPending_ = false;
 };

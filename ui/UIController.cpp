@@ -8,6 +8,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "park/ParkEditor.h"
+#include "scene/ProgressManager.h"
 #include "skater/Skater.h"
 #include "skater/SkaterState.h"
 #include "sound/GameSound.h"
@@ -157,6 +158,29 @@ void UIController::ShowSkateUI(bool isShow) {
 void UIController::ShowBattleUI() {
   if (goUiBattle) goUiBattle->visible = true;
   if (goUiOnSkate) goUiOnSkate->visible = true;
+}
+
+void UIController::GoOtherPark(int parkId) {
+  Host::Call(Host::kShowMi);
+  DB& db = DB::instance();
+  if (parkId == 2) {
+    // A battle has its own scene set-up (the room, the clock, the battle HUD).
+    db.gameMode = DB::GameMode::BATTLE;
+    db.ParkID = 2;
+    eng::Scenes::load("SoloPark");
+    return;
+  }
+  db.RemoveBots();
+  db.ParkID = parkId;
+  if (parkId == 0) db.gameMode = DB::GameMode::MYPARK;
+  if (parkId == 1) db.gameMode = DB::GameMode::OTHERPARK;
+  if (ParkEditor* pe = ParkEditor::instance()) pe->ChangePark();
+  if (skater) skater->ChangePark();
+  OpenSkate();
+  if (db.IsBot && progressManager) {
+    const int n = parkId == 1 ? 1 : parkId == 0 ? 3 : 0;
+    for (int i = 0; i < n; ++i) progressManager->PutBot();
+  }
 }
 
 void UIController::OpenSkate() {

@@ -45,6 +45,9 @@ class UIController : public eng::Behaviour {
   bool IsMenu() const;
   void ShowSkateUI(bool isShow);
   void ShowBattleUI();
+  // Moves to a park: 2 enters a battle (the park scene loaded again in battle mode on the
+  // battle park); 0 and 1 change the park in place.
+  void GoOtherPark(int parkId);
   void toMain();
   void back();
   // Called by the skater when it becomes the player's skater outside battles; the

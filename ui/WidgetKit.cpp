@@ -29,6 +29,15 @@ eng::Widget* addLabel(eng::Widget* parent, const std::string& name, eng::Anchor 
   return w;
 }
 
+eng::Widget* addLayer(eng::Widget* parent, const std::string& name) {
+  eng::Widget* w = parent->add(eng::WidgetKind::Panel, name);
+  w->anchor = eng::Anchor::Stretch;
+  w->size = {0, 0};
+  w->color = {0, 0, 0, 0};
+  w->blocksPointer = false;
+  return w;
+}
+
 eng::Widget* addLeftLabel(eng::Widget* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size, float fontSize) {
   eng::Widget* w = addLabel(parent, name, eng::Anchor::Left, pos, size, fontSize);
   w->pivot = {0, 0.5f};

@@ -16,6 +16,9 @@ eng::Widget* addButton(eng::Widget* parent, const std::string& name, const std::
 eng::Widget* addLabel(eng::Widget* parent, const std::string& name, eng::Anchor anchor, eng::Vec2 pos, eng::Vec2 size,
                       float fontSize);
 
+// A clear panel over the whole parent that lets the pointer through: a screen's layer.
+eng::Widget* addLayer(eng::Widget* parent, const std::string& name);
+
 // A label whose left edge sits at pos, middle of the parent's left side, its text left-aligned.
 eng::Widget* addLeftLabel(eng::Widget* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size, float fontSize);
 

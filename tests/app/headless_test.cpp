@@ -140,3 +140,63 @@ TEST(HeadlessRun, RideEndsWithSummaryAndSameSeedGivesSameTrace) {
   EXPECT_FALSE(ta.empty());
   EXPECT_EQ(ta, tb);
 }
+
+namespace {
+// A player who pushes and jumps all through the battle (which starts about a minute in).
+std::string busyPlayerScript() {
+  std::ostringstream s;
+  for (int t = 58; t < 180; t += 3) s << t << " stick 0 1\n" << t + 1 << " jump down\n" << t + 1.4 << " jump up\n";
+  return s.str();
+}
+
+nlohmann::json battleOf(const std::string& out) { return nlohmann::json::parse(lastLine(out))["battle"]; }
+
+int classOfRank(const nlohmann::json& ranking, const std::string& cls) {
+  for (size_t i = 0; i < ranking.size(); ++i)
+    if (ranking[i]["class"] == cls) return int(i);
+  return -1;
+}
+}  // namespace
+
+TEST(HeadlessRun, BattleRunsToItsResultAndTheSameSeedRepeatsIt) {
+  TmpDir d;
+  std::ofstream(d / "busy.txt") << busyPlayerScript();
+  const std::string common = " --headless --battle --seed 7 --now \"12/24/2026 20:00:00\"";
+  RunResult a = runGame(common + " --script " + (d / "busy.txt") + " --data-dir " + (d / "a"));
+  ASSERT_EQ(a.code, 0) << a.out;
+  auto summary = nlohmann::json::parse(lastLine(a.out));
+  EXPECT_EQ(summary["ended"], "done");
+  EXPECT_EQ(summary["errors"], 0);
+  auto b = summary["battle"];
+  ASSERT_TRUE(b["done"].get<bool>()) << summary.dump();
+  ASSERT_EQ(b["ranking"].size(), 10u);
+  int players = 0;
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_FALSE(b["ranking"][i]["name"].get<std::string>().empty());
+    if (i > 0) {
+      EXPECT_GE(b["ranking"][i - 1]["score"].get<long>(), b["ranking"][i]["score"].get<long>());
+    }
+    if (b["ranking"][i]["player"].get<bool>()) {
+      ++players;
+      EXPECT_EQ(b["rank"], int(i) + 1);
+      EXPECT_GT(b["ranking"][i]["score"].get<long>(), 0);  // the player's jumps count
+    }
+  }
+  EXPECT_EQ(players, 1);
+  const int rank = b["rank"];
+  EXPECT_EQ(b["rankHistory"], std::to_string(rank) + ",-1,-1,-1,-1,-1,-1,-1,-1,-1");
+  // No battle before: the prizes are 30, 20 and 10 EX.
+  const int prize[] = {30, 20, 10};
+  EXPECT_EQ(b["ex"], rank <= 3 ? prize[rank - 1] : 0);
+  EXPECT_EQ(summary["ex"], 100 + b["ex"].get<int>());
+  // The bots score by their class: the class S rider ahead of the class G one.
+  EXPECT_LT(classOfRank(b["ranking"], "S"), classOfRank(b["ranking"], "G"));
+
+#if defined(__SANITIZE_ADDRESS__)
+  // A battle under the sanitizers takes minutes; the repeat is checked by the plain build.
+  return;
+#endif
+  RunResult again = runGame(common + " --script " + (d / "busy.txt") + " --data-dir " + (d / "b"));
+  ASSERT_EQ(again.code, 0);
+  EXPECT_EQ(battleOf(again.out), b);
+}

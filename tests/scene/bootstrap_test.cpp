@@ -190,12 +190,11 @@ TEST_F(BootstrapTest, StartButtonOfTheTitleLeadsIntoThePark) {
   EXPECT_TRUE(logged("HOST: ShowStart"));
 }
 
-TEST_F(BootstrapTest, VisitedParkIsAlsoParkZeroAndBattleWaitsForItsRoom) {
+TEST_F(BootstrapTest, VisitedParkIsAlsoParkZero) {
   struct Case { DB::GameMode mode; bool bots; int parkId; size_t skaters; };
   const Case cases[] = {{DB::GameMode::OTHERPARK, true, 0, 4},
                         {DB::GameMode::OTHERPARK, false, 0, 1},
-                        {DB::GameMode::MYPARK, false, 0, 1},
-                        {DB::GameMode::BATTLE, true, 2, 0}};
+                        {DB::GameMode::MYPARK, false, 0, 1}};
   for (const Case& c : cases) {
     DB::instance().gameMode = c.mode;
     DB::instance().IsBot = c.bots;
