@@ -44,6 +44,21 @@ class RampRideTest : public SkaterTest {
     return best;
   }
 
+  // The catalog's quarter pipe (kind 9) at `at`, turned by yaw, at the generator's
+  // smallest scale (1.5 m high), with the touch targets off as while riding.
+  eng::GameObject* quarterPipe(const Vec3& at, float yaw, float width = 8) {
+    eng::GameObject* o = editor->AppearJib(9, false);
+    EXPECT_NE(o, nullptr);
+    if (!o) return nullptr;
+    o->transform().setPosition(at);
+    o->transform().setEulerAngles({0, yaw, 0});
+    o->transform().setLocalScale({width, 0.75f, 1});
+    editor->activateTouchSingle(o, false);
+    frames(1);
+    return o;
+  }
+  static Vec3 heading(float deg) { return {std::sin(eng::deg2rad(deg)), 0, std::cos(eng::deg2rad(deg))}; }
+
   ParkEditor* editor = nullptr;
 };
 
@@ -114,4 +129,74 @@ TEST_F(RampRideTest, RidingUpQuarterPipesAndBanksRidesOutAgain) {
         frames(1);
       }
   EXPECT_EQ(rides, 63);
+}
+
+// The coping's along-line test takes the line's real direction: a coping turned off the
+// world axes accepts a skater moving along it and refuses one moving across it.
+TEST_F(RampRideTest, CopingEntryMeasuresAlongTheRealLine) {
+  Skater* s = spawn({0, 5, 0});
+  settle(s);
+  s->setEnabled(false);
+  s->Rigi->setUseGravity(false);
+  s->skst->ToState(St::IDLE, true);
+  ground->setActive(false);  // nothing ahead and below
+  frames(1);
+  struct Case { float lineHeading, moveOff; bool ok; };
+  // moveOff: the horizontal motion's angle off the line, degrees.
+  const Case cases[] = {{0, 10, true},   {0, 80, false},  {30, 10, true},  {30, 80, false}, {60, 20, true},
+                        {60, 70, false}, {135, 15, true}, {135, 75, false}, {210, 5, true},  {300, 85, false}};
+  for (const Case& c : cases) {
+    setVel(s, heading(c.lineHeading + c.moveOff) * 4.f);
+    const float railRot = c.lineHeading + 90;  // as the volume reports a line: its yaw + 90
+    EXPECT_EQ(s->grind->IsGrind(railRot, SkaterGrind::PIPE), c.ok) << "line " << c.lineHeading << " off " << c.moveOff;
+  }
+}
+
+// Riding up the transition at an angle into the lip grinds the coping, also on a quarter
+// pipe turned off the world axes; the grind is scored when the skater rides away.
+TEST_F(RampRideTest, RidingUpAtAnAngleGrindsTheCoping) {
+  for (float yaw : {0.f, 30.f, 75.f, 210.f}) {
+    const Vec3 at(150, 0, -150);
+    eng::GameObject* o = quarterPipe(at, yaw);
+    const float h = yaw + 45;  // 45 degrees off straight up the ramp
+    Skater* s = spawn(at - heading(h) * 5.5f + Vec3(0, 0.05f, 0), h);
+    s->skst->ToState(St::IDLE, true);
+    frames(2);
+    setVel(s, heading(h) * 9.f);
+    const float closedBefore = s->score->SumExScore;
+    bool ground = false;
+    ASSERT_TRUE(until([&] { return s->grind->grindType == SkaterGrind::PIPE && st(s) == St::GRIND; }, 2.5f))
+        << "yaw " << yaw;
+    EXPECT_NE(s->grind->currentTrick, nullptr);
+    if (s->grind->currentTrick) EXPECT_EQ(s->grind->currentTrick->Type, TrickInfo::TrickType::GRIND);
+    EXPECT_GT(s->score->CurrentScore, 0) << "yaw " << yaw;
+    // Sliding along the coping, at the lip.
+    const Vec3 line = heading(yaw + 90);
+    EXPECT_GT(std::fabs(glm::dot(s->Rigi->velocity(), line)), 2) << "yaw " << yaw;
+    EXPECT_NEAR(s->transform().position().y, 1.5f, 0.15f) << "yaw " << yaw;
+    // Dropping back in with the stick ends the grind; the landing scores it.
+    s->VecPush = {s->transform().localScale().x > 0 ? -1.f : 1.f, 0};
+    ground = until([&] { return s->score->SumExScore > closedBefore; }, 4);
+    s->VecPush = {0, 0};
+    EXPECT_TRUE(ground) << "yaw " << yaw << ": the grind was not scored";
+    eng::GameObject::destroy(s->gameObject());
+    DB::instance().Skaters.clear();
+    editor->removeJib(o);
+    frames(1);
+  }
+}
+
+// An air that comes down onto the coping catches it.
+TEST_F(RampRideTest, AnAirComingDownOntoTheCopingGrindsIt) {
+  const float yaw = 30;
+  const Vec3 at(150, 0, -150);
+  quarterPipe(at, yaw);
+  const Vec3 line = heading(yaw + 90);
+  const Vec3 lip = at + heading(yaw) * 1.5f + Vec3(0, 1.5f, 0);  // the coping's middle
+  Skater* s = spawn(lip - line * 2.f + Vec3(0, 0.8f, 0), yaw + 90);
+  s->skst->TrickName = "Ollie";
+  s->skst->ToState(St::OLLIE, true);
+  setVel(s, line * 4.f);
+  ASSERT_TRUE(until([&] { return s->grind->grindType == SkaterGrind::PIPE && st(s) == St::GRIND; }, 1.5f));
+  EXPECT_NEAR(s->transform().position().y, 1.5f, 0.15f);
 }
