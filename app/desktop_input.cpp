@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/script_player.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 
@@ -120,7 +121,7 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
       }
       if (name == "Space") {
         // Directly, so a tap shorter than a frame still gives its down and up edges.
-        eng::Input::setButton("Jump", down || pad_.jump());
+        eng::Input::setButton("Jump", down || pad_.jump() || (script_ && script_->jump()));
       }
       if (down && e.key.keysym.sym == SDLK_BACKSPACE && eng::UI::focusedInput()) eng::UI::backspace();
       break;
@@ -219,7 +220,8 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
   }
 }
 
-void DeviceInput::apply(bool sticksVisible) {
+void DeviceInput::apply(bool sticksVisible, const ScriptPlayer* script) {
+  script_ = script;
   if (sticksVisible_ && !sticksVisible) {
     pad_.releaseAll();
     mouseOnPad_ = false;
@@ -246,6 +248,10 @@ void DeviceInput::apply(bool sticksVisible) {
     moves.push_back(pad_.moveAxis());
     tricks.push_back(pad_.trickAxis());
   }
+  if (script) {
+    moves.push_back(script->move());
+    tricks.push_back(script->trick());
+  }
   lastMove_ = strongest(moves);
   lastTrick_ = strongest(tricks);
   eng::Input::setAxis("Horizontal", lastMove_.x);
@@ -253,9 +259,9 @@ void DeviceInput::apply(bool sticksVisible) {
   eng::Input::setAxis("HorizontalOllie", lastTrick_.x);
   eng::Input::setAxis("VerticalOllie", lastTrick_.y);
 
-  const bool jump = held("Space") || padA || (sticksVisible && pad_.jump());
+  const bool jump = held("Space") || padA || (sticksVisible && pad_.jump()) || (script && script->jump());
   if (jump != eng::Input::button("Jump")) eng::Input::setButton("Jump", jump);
-  const bool esc = held("Escape") || padB;
+  const bool esc = held("Escape") || padB || (script && script->keyHeld("Escape"));
   if (esc != eng::Input::key("Escape")) eng::Input::setKey("Escape", esc);
 
   // Touches not taken by the sticks; an ended touch is reported for one frame.

@@ -16,6 +16,8 @@
 
 namespace app {
 
+class ScriptPlayer;
+
 // The on-screen sticks as pure logic in reference pixels, so tests can drive them.
 class StickPad {
  public:
@@ -70,7 +72,8 @@ class DeviceInput {
   // coordinates (window points) to framebuffer pixels.
   void handle(const SDL_Event& e, const render::UiView& view, float pixelsPerPoint);
   // Writes this frame's axes, buttons, keys held by several devices, pointer and touches.
-  void apply(bool sticksVisible);
+  // With a script playing, what the script holds counts as one more device.
+  void apply(bool sticksVisible, const ScriptPlayer* script = nullptr);
   render::SticksLook look(bool visible) const;
   StickPad& pad() { return pad_; }
   int controllers() const { return int(pads_.size()); }
@@ -93,6 +96,7 @@ class DeviceInput {
   int pointerFinger_ = 0;  // the touch that drives the pointer, 0 = none
   eng::Vec2 lastMove_{0}, lastTrick_{0};
   bool sticksVisible_ = false;
+  const ScriptPlayer* script_ = nullptr;  // the last apply's script
 };
 
 }  // namespace app
