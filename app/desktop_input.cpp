@@ -18,7 +18,7 @@ eng::Vec2 StickPad::axisOf(const Stick& s) {
   d.y = -d.y;  // screen y runs down, the stick's y runs up
   float len = glm::length(d);
   if (len > 1) d /= len;
-  return deadZone(d, 0.08f);
+  return squareStick(deadZone(d, 0.08f));
 }
 
 bool StickPad::press(int id, const eng::Vec2& p) {
@@ -61,6 +61,13 @@ eng::Vec2 deadZone(eng::Vec2 v, float dead) {
   if (!(len > dead)) return eng::Vec2(0);
   float k = std::min(1.f, (len - dead) / (1 - dead));
   return v / len * k;
+}
+
+eng::Vec2 squareStick(eng::Vec2 v) {
+  const float m = std::max(std::fabs(v.x), std::fabs(v.y));
+  if (!(m > 0)) return eng::Vec2(0);
+  eng::Vec2 s = v * (glm::length(v) / m);
+  return {std::clamp(s.x, -1.f, 1.f), std::clamp(s.y, -1.f, 1.f)};
 }
 
 eng::Vec2 strongest(const std::vector<eng::Vec2>& vs) {
@@ -236,8 +243,9 @@ void DeviceInput::apply(bool sticksVisible, const ScriptPlayer* script) {
   std::vector<eng::Vec2> moves{kbMove}, tricks{kbTrick};
   bool padA = false, padB = false;
   for (auto& [id, c] : pads_) {
-    moves.push_back(deadZone({padAxis(c, SDL_CONTROLLER_AXIS_LEFTX), -padAxis(c, SDL_CONTROLLER_AXIS_LEFTY)}, 0.2f));
-    tricks.push_back(deadZone({padAxis(c, SDL_CONTROLLER_AXIS_RIGHTX), -padAxis(c, SDL_CONTROLLER_AXIS_RIGHTY)}, 0.2f));
+    moves.push_back(squareStick(deadZone({padAxis(c, SDL_CONTROLLER_AXIS_LEFTX), -padAxis(c, SDL_CONTROLLER_AXIS_LEFTY)}, 0.2f)));
+    tricks.push_back(
+        squareStick(deadZone({padAxis(c, SDL_CONTROLLER_AXIS_RIGHTX), -padAxis(c, SDL_CONTROLLER_AXIS_RIGHTY)}, 0.2f)));
     auto b = [&](SDL_GameControllerButton x) { return SDL_GameControllerGetButton(c, x) != 0; };
     moves.push_back({(b(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.f : 0.f) - (b(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.f : 0.f),
                      (b(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.f : 0.f) - (b(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.f : 0.f)});

@@ -59,6 +59,11 @@ class StickPad {
 
 // Radial dead zone for analog sticks: below dead reads 0, the rest rescaled to 0..1.
 eng::Vec2 deadZone(eng::Vec2 v, float dead);
+// A round stick's reading as the keys give it: a full push at 45 degrees reads (1, 1),
+// straight pushes are unchanged. The trick stick's power grows with the reading's length,
+// so a pad or the on-screen stick would otherwise flip diagonals slower than the keys
+// (about 230 instead of 320 degrees a second, too slow to come round in an ollie).
+eng::Vec2 squareStick(eng::Vec2 v);
 // Of several stick readings, the one pushed furthest (the devices do not add up).
 eng::Vec2 strongest(const std::vector<eng::Vec2>& vs);
 // Key name as the game reads it (SDL's name; the device back key becomes "Escape").
