@@ -217,7 +217,8 @@ void DesktopShell::followHudSticks() {
   if (!stickRuleSet_) {
     VirtualSticks::setVisibleWhen([] {
       eng::Widget* j = eng::UI::find("CanvasJoy");
-      return j && j->visibleInHierarchy();
+      eng::Widget* help = eng::UI::find("CanvasHelp");  // the help overlay covers them
+      return j && j->visibleInHierarchy() && !(help && help->visibleInHierarchy());
     });
     stickRuleSet_ = true;
   }

@@ -7,6 +7,7 @@
 #include "app/script_player.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "ui/UIHelp.h"
 
 namespace app {
 
@@ -114,6 +115,7 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
       }
       std::string name = keyName(e.key.keysym.sym, e.key.keysym.scancode);
       if (name.empty()) break;
+      if (down && name != "F1") UIHelp::SetDevice(UIHelp::Device::Keyboard);
       // While a text field has the focus, typed letters are text, not stick moves.
       const bool typing = down && eng::UI::focusedInput() && (name.size() == 1 || name == "Space");
       if (down && !typing) kbHeld_.insert(name);
@@ -144,6 +146,7 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
       float y = e.type == SDL_MOUSEMOTION ? float(e.motion.y) : float(e.button.y);
       mouse_ = view.toReference(eng::Vec2(x, y) * ppp);
       if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+        UIHelp::SetDevice(UIHelp::Device::Mouse);
         if (sticksVisible_ && pad_.press(-1, mouse_)) mouseOnPad_ = true;
         else mouseHeld_ = true;
       } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
@@ -167,6 +170,7 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
     case SDL_FINGERUP: {
       eng::Vec2 ref = view.toReference({e.tfinger.x * float(view.width), e.tfinger.y * float(view.height)});
       if (e.type == SDL_FINGERDOWN) {
+        UIHelp::SetDevice(UIHelp::Device::Touch);
         int id = nextFinger_++;
         fingerIds_[e.tfinger.fingerId] = id;
         if (sticksVisible_ && pad_.press(id, ref)) break;
@@ -197,6 +201,12 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
       if (e.type == SDL_FINGERUP) fingerIds_.erase(it);
       break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+      UIHelp::SetDevice(UIHelp::Device::Pad);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(int(e.caxis.value)) > 16000) UIHelp::SetDevice(UIHelp::Device::Pad);
+      break;
     case SDL_CONTROLLERDEVICEADDED: {
       if (SDL_IsGameController(e.cdevice.which)) {
         SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
