@@ -6,10 +6,6 @@
 #include "SkaterFixture.h"
 #include "engine/input.h"
 #include "engine/ui.h"
-#include "ui/UIController.h"
-#include "ui/UIDialog.h"
-#include "ui/UIHeader.h"
-#include "ui/UISkate.h"
 
 using St = SkaterState::State;
 
@@ -23,8 +19,8 @@ class FlipTest : public SkaterTest {
 
   // The player's skater fed by the riding HUD, as in the game; a fresh one each call.
   Skater* riderWithHud() {
-    if (canvas) {
-      eng::GameObject::destroy(canvas);
+    if (sc.canvas) {
+      eng::GameObject::destroy(sc.canvas);
       for (Skater* old : DB::instance().Skaters) eng::GameObject::destroy(old->gameObject());
       DB::instance().Skaters.clear();
       frames(1);
@@ -32,23 +28,9 @@ class FlipTest : public SkaterTest {
     eng::UI::reset();
     eng::Input::reset();
     DB::instance().Lang = "en";
-    canvas = eng::GameObject::create("HostReceiver");
-    canvas->addComponent<UIDialog>();
-    canvas->addComponent<UIHeader>();
-    auto* hud = canvas->addComponent<UISkate>();
-    auto* uic = canvas->addComponent<UIController>();
-    eng::GameObject* go = eng::Resources::instantiate(skatertemplate::kPath);
-    Skater* s = go->getComponent<Skater>();
-    DB::instance().Skaters.push_back(s);
-    s->SetData(nullptr, uic, hud);
-    s->SetMySkater();
-    uic->Init(s);
-    face(s, 0);
-    s->skst->ToState(St::IDLE, true);
-    seconds(1);
-    return s;
+    return ridingOnScreens(sc);
   }
-  eng::GameObject* canvas = nullptr;
+  Screens sc;
 
   // Frames as the game runs them: the input's edges of a frame last that frame only.
   void play(int n) {
