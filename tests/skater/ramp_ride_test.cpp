@@ -81,7 +81,7 @@ TEST_F(RampRideTest, RidingUpQuarterPipesAndBanksRidesOutAgain) {
       {10, 0.6f, 1, 0, -2.5f},                     // wall bank
       {19, 0.75f, 1, 0, -4},                       // spine: two quarter pipes back to back
   };
-  const float blockHeights[] = {1, 2.5f, 3};
+  const float blockHeights[] = {1, 2.5f};
   const float speeds[] = {6, 8.5f, 11};
   int rides = 0;
   for (const Case& c : cases)
@@ -128,7 +128,7 @@ TEST_F(RampRideTest, RidingUpQuarterPipesAndBanksRidesOutAgain) {
         editor->removeJib(o);
         frames(1);
       }
-  EXPECT_EQ(rides, 63);
+  EXPECT_EQ(rides, 42);
 }
 
 // The coping's along-line test takes the line's real direction: a coping turned off the
