@@ -76,16 +76,20 @@ std::string UIHelp::TrickNote(Device d) {
          "Releasing jump again in the air adds to the spin.";
 }
 
-void UIHelp::awake() { build(); }
-
 void UIHelp::onDestroy() {
   if (root_ && eng::UI::root().find("CanvasHelp") == root_) eng::UI::root().remove(root_);
   root_ = nullptr;
 }
 
+bool UIHelp::built() const { return root_ && eng::UI::root().find("CanvasHelp") == root_; }
+
 void UIHelp::build() {
-  if (root_) return;
-  root_ = eng::UI::root().add(WidgetKind::Panel, "CanvasHelp");
+  // Made when first opened, and made again when other screens were added since: the
+  // overlay is the last child of the root, drawn over every screen and hit first.
+  Widget& top = eng::UI::root();
+  if (built() && !top.children().empty() && top.children().back().get() == root_) return;
+  if (built()) top.remove(root_);
+  root_ = top.add(WidgetKind::Panel, "CanvasHelp");
   root_->anchor = Anchor::Stretch;
   root_->size = {0, 0};
   root_->color = {0, 0, 0, 0.55f};  // dims the park and takes the pointer
@@ -120,18 +124,22 @@ void UIHelp::build() {
   root_->visible = false;
 }
 
-bool UIHelp::IsOpen() const { return root_ && root_->visible; }
+bool UIHelp::IsOpen() const { return built() && root_->visible; }
 
 void UIHelp::Show(bool on) {
+  if (!on) {
+    if (built()) root_->visible = false;
+    return;
+  }
   build();
-  if (on) ShowDevice(CurrentDevice());
-  root_->visible = on;
+  ShowDevice(CurrentDevice());
+  root_->visible = true;
 }
 
 void UIHelp::Toggle() { Show(!IsOpen()); }
 
 void UIHelp::ShowDevice(Device d) {
-  build();
+  if (!built()) build();
   shown_ = d;
   title_->text = std::string("CONTROLS - ") + DeviceName(d);
   for (int i = 0; i < 4; ++i) tabs_[i]->color = kDevices[i] == d ? Style::kAccent : Style::kButton;

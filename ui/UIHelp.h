@@ -1,7 +1,7 @@
 // The help overlay: the riding controls of the device the player uses, opened by F1 or
 // the "?" button of the riding HUD, with tabs to look at the other devices.
 //
-// Widgets (built on first use under the UI root, hidden until opened):
+// Widgets (built when first opened, as the UI root's last child):
 //   "CanvasHelp"       the overlay (a dim backdrop over the whole screen)
 //   "txHelpTitle"      "CONTROLS - <DEVICE>"
 //   "btnHelpKeyboard", "btnHelpMouse", "btnHelpTouch", "btnHelpPad"   device tabs
@@ -40,13 +40,13 @@ class UIHelp : public eng::Behaviour {
   Device Shown() const { return shown_; }
   void ShowDevice(Device d);
 
-  void awake() override;
   void update() override;
   void onDestroy() override;
 
  private:
   static constexpr int kRows = 10;
   void build();
+  bool built() const;
   eng::Widget* root_ = nullptr;
   eng::Widget* title_ = nullptr;
   eng::Widget* note_ = nullptr;
