@@ -83,6 +83,9 @@ bool SkaterGrind::IsGrind(float rail_rot, GrindType newtype) {
     const float vy = std::round(v.y);
     if (vy < (airborne ? kCopingDropSpeed : -1) || vy > 5) return false;
     if (std::fabs(againstSpeed) > 5) return false;
+    // An air straight up and down comes back into the ramp; one moving along the coping
+    // comes down onto it.
+    if (airborne && std::fabs(a) < kCopingAlongSpeed) return false;
     if (st != St::GRIND && !airborne && std::fabs(a) < kCopingAlongSpeed && skater->CenterOfBalance &&
         eng::World::exists()) {
       // Ramp surface ahead and below, and hardly moving along the coping: riding straight

@@ -273,12 +273,14 @@ TEST_F(ReviewGrindTest, CopingRefusals) {
   SkaterGrind* g = s->grind;
   struct Case { Vec3 v; bool ok; St state = St::IDLE; };
   // Coping along z (railRot 90): across is x. Rolling onto it the fall is held to -1 (rounded);
-  // an air may come down onto it fast, but not while still rising from the jump.
+  // an air may come down onto it fast while moving along it, but not while still rising
+  // from the jump, and not straight down (that air comes back into the ramp).
   for (Case c : {Case{{0, 0, 8}, true}, Case{{0, -1.4f, 8}, true}, Case{{0, -1.6f, 8}, false},
                  Case{{0, 5.4f, 12}, true}, Case{{0, 5.6f, 12}, false}, Case{{5.5f, 0, 12}, false},
                  Case{{3, 0, 8}, true}, Case{{0, -6, 8}, true, St::OLLIE}, Case{{0, -6, 8}, true, St::AIR},
                  Case{{0, -11, 12}, false, St::OLLIE}, Case{{0, 2, 8}, false, St::OLLIE},
-                 Case{{0, 2, 8}, true, St::AIR}}) {
+                 Case{{0, 2, 8}, true, St::AIR}, Case{{0.1f, -4, 0.5f}, false, St::OLLIE},
+                 Case{{0.1f, -4, 0.5f}, false, St::AIR}}) {
     s->skst->ToState(c.state, true);
     setVel(s, c.v);
     EXPECT_EQ(g->IsGrind(90, SkaterGrind::PIPE), c.ok) << c.v.x << "," << c.v.y << "," << c.v.z << " state " << c.state;
