@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/desktop_shell.h"
+#include "app/script_player.h"
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "engine/input.h"
@@ -199,7 +200,11 @@ bool DesktopShell::pumpEvents() {
     devices_.handle(e, view, ppp);
   }
   followHudSticks();
-  devices_.apply(VirtualSticks::visible());
+  // A script plays as in a headless run: its events of this frame before the frame runs,
+  // at the game time before this frame; the devices then add to what it holds.
+  ScriptPlayer* script = desktopScript();
+  if (script && !script->applyDue(scriptTime_)) quit_ = true;
+  devices_.apply(VirtualSticks::visible(), script);
   updateTextInput();
   return !quit_;
 }
@@ -221,7 +226,8 @@ void DesktopShell::followHudSticks() {
   if (!stickRuleSet_) {
     VirtualSticks::setVisibleWhen([] {
       eng::Widget* j = eng::UI::find("CanvasJoy");
-      return j && j->visibleInHierarchy();
+      eng::Widget* help = eng::UI::find("CanvasHelp");  // the help overlay covers them
+      return j && j->visibleInHierarchy() && !(help && help->visibleInHierarchy());
     });
     stickRuleSet_ = true;
   }
@@ -248,6 +254,7 @@ void DesktopShell::runFrame(float dt) {
   drawn_ = false;
   auto t0 = std::chrono::steady_clock::now();
   world_->frame(dt);
+  scriptTime_ += dt;
   if (!drawn_) draw();
   split_.logic = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() -
                  split_.scene - split_.ui;  // a World without the draw hook still gets its picture

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/script_player.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "ui/UIHelp.h"
 
 namespace app {
 
@@ -17,7 +19,7 @@ eng::Vec2 StickPad::axisOf(const Stick& s) {
   d.y = -d.y;  // screen y runs down, the stick's y runs up
   float len = glm::length(d);
   if (len > 1) d /= len;
-  return deadZone(d, 0.08f);
+  return squareStick(deadZone(d, 0.08f));
 }
 
 bool StickPad::press(int id, const eng::Vec2& p) {
@@ -60,6 +62,13 @@ eng::Vec2 deadZone(eng::Vec2 v, float dead) {
   if (!(len > dead)) return eng::Vec2(0);
   float k = std::min(1.f, (len - dead) / (1 - dead));
   return v / len * k;
+}
+
+eng::Vec2 squareStick(eng::Vec2 v) {
+  const float m = std::max(std::fabs(v.x), std::fabs(v.y));
+  if (!(m > 0)) return eng::Vec2(0);
+  eng::Vec2 s = v * (glm::length(v) / m);
+  return {std::clamp(s.x, -1.f, 1.f), std::clamp(s.y, -1.f, 1.f)};
 }
 
 eng::Vec2 strongest(const std::vector<eng::Vec2>& vs) {
@@ -106,6 +115,7 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
       }
       std::string name = keyName(e.key.keysym.sym, e.key.keysym.scancode);
       if (name.empty()) break;
+      if (down && name != "F1") UIHelp::SetDevice(UIHelp::Device::Keyboard);
       // While a text field has the focus, typed letters are text, not stick moves.
       const bool typing = down && eng::UI::focusedInput() && (name.size() == 1 || name == "Space");
       if (down && !typing) kbHeld_.insert(name);
@@ -120,7 +130,7 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
       }
       if (name == "Space") {
         // Directly, so a tap shorter than a frame still gives its down and up edges.
-        eng::Input::setButton("Jump", down || pad_.jump());
+        eng::Input::setButton("Jump", down || pad_.jump() || (script_ && script_->jump()));
       }
       if (down && e.key.keysym.sym == SDLK_BACKSPACE && eng::UI::focusedInput()) eng::UI::backspace();
       break;
@@ -136,6 +146,7 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
       float y = e.type == SDL_MOUSEMOTION ? float(e.motion.y) : float(e.button.y);
       mouse_ = view.toReference(eng::Vec2(x, y) * ppp);
       if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+        UIHelp::SetDevice(UIHelp::Device::Mouse);
         if (sticksVisible_ && pad_.press(-1, mouse_)) mouseOnPad_ = true;
         else mouseHeld_ = true;
       } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
@@ -159,6 +170,7 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
     case SDL_FINGERUP: {
       eng::Vec2 ref = view.toReference({e.tfinger.x * float(view.width), e.tfinger.y * float(view.height)});
       if (e.type == SDL_FINGERDOWN) {
+        UIHelp::SetDevice(UIHelp::Device::Touch);
         int id = nextFinger_++;
         fingerIds_[e.tfinger.fingerId] = id;
         if (sticksVisible_ && pad_.press(id, ref)) break;
@@ -189,6 +201,12 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
       if (e.type == SDL_FINGERUP) fingerIds_.erase(it);
       break;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+      UIHelp::SetDevice(UIHelp::Device::Pad);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(int(e.caxis.value)) > 16000) UIHelp::SetDevice(UIHelp::Device::Pad);
+      break;
     case SDL_CONTROLLERDEVICEADDED: {
       if (SDL_IsGameController(e.cdevice.which)) {
         SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
@@ -219,7 +237,8 @@ void DeviceInput::handle(const SDL_Event& e, const render::UiView& view, float p
   }
 }
 
-void DeviceInput::apply(bool sticksVisible) {
+void DeviceInput::apply(bool sticksVisible, const ScriptPlayer* script) {
+  script_ = script;
   if (sticksVisible_ && !sticksVisible) {
     pad_.releaseAll();
     mouseOnPad_ = false;
@@ -234,8 +253,9 @@ void DeviceInput::apply(bool sticksVisible) {
   std::vector<eng::Vec2> moves{kbMove}, tricks{kbTrick};
   bool padA = false, padB = false;
   for (auto& [id, c] : pads_) {
-    moves.push_back(deadZone({padAxis(c, SDL_CONTROLLER_AXIS_LEFTX), -padAxis(c, SDL_CONTROLLER_AXIS_LEFTY)}, 0.2f));
-    tricks.push_back(deadZone({padAxis(c, SDL_CONTROLLER_AXIS_RIGHTX), -padAxis(c, SDL_CONTROLLER_AXIS_RIGHTY)}, 0.2f));
+    moves.push_back(squareStick(deadZone({padAxis(c, SDL_CONTROLLER_AXIS_LEFTX), -padAxis(c, SDL_CONTROLLER_AXIS_LEFTY)}, 0.2f)));
+    tricks.push_back(
+        squareStick(deadZone({padAxis(c, SDL_CONTROLLER_AXIS_RIGHTX), -padAxis(c, SDL_CONTROLLER_AXIS_RIGHTY)}, 0.2f)));
     auto b = [&](SDL_GameControllerButton x) { return SDL_GameControllerGetButton(c, x) != 0; };
     moves.push_back({(b(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.f : 0.f) - (b(SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.f : 0.f),
                      (b(SDL_CONTROLLER_BUTTON_DPAD_UP) ? 1.f : 0.f) - (b(SDL_CONTROLLER_BUTTON_DPAD_DOWN) ? 1.f : 0.f)});
@@ -246,6 +266,10 @@ void DeviceInput::apply(bool sticksVisible) {
     moves.push_back(pad_.moveAxis());
     tricks.push_back(pad_.trickAxis());
   }
+  if (script) {
+    moves.push_back(script->move());
+    tricks.push_back(script->trick());
+  }
   lastMove_ = strongest(moves);
   lastTrick_ = strongest(tricks);
   eng::Input::setAxis("Horizontal", lastMove_.x);
@@ -253,9 +277,9 @@ void DeviceInput::apply(bool sticksVisible) {
   eng::Input::setAxis("HorizontalOllie", lastTrick_.x);
   eng::Input::setAxis("VerticalOllie", lastTrick_.y);
 
-  const bool jump = held("Space") || padA || (sticksVisible && pad_.jump());
+  const bool jump = held("Space") || padA || (sticksVisible && pad_.jump()) || (script && script->jump());
   if (jump != eng::Input::button("Jump")) eng::Input::setButton("Jump", jump);
-  const bool esc = held("Escape") || padB;
+  const bool esc = held("Escape") || padB || (script && script->keyHeld("Escape"));
   if (esc != eng::Input::key("Escape")) eng::Input::setKey("Escape", esc);
 
   // Touches not taken by the sticks; an ended touch is reported for one frame.

@@ -16,6 +16,8 @@
 
 namespace app {
 
+class ScriptPlayer;
+
 // The on-screen sticks as pure logic in reference pixels, so tests can drive them.
 class StickPad {
  public:
@@ -57,6 +59,11 @@ class StickPad {
 
 // Radial dead zone for analog sticks: below dead reads 0, the rest rescaled to 0..1.
 eng::Vec2 deadZone(eng::Vec2 v, float dead);
+// A round stick's reading as the keys give it: a full push at 45 degrees reads (1, 1),
+// straight pushes are unchanged. The trick stick's power grows with the reading's length,
+// so a pad or the on-screen stick would otherwise flip diagonals slower than the keys
+// (about 230 instead of 320 degrees a second, too slow to come round in an ollie).
+eng::Vec2 squareStick(eng::Vec2 v);
 // Of several stick readings, the one pushed furthest (the devices do not add up).
 eng::Vec2 strongest(const std::vector<eng::Vec2>& vs);
 // Key name as the game reads it (SDL's name; the device back key becomes "Escape").
@@ -70,7 +77,8 @@ class DeviceInput {
   // coordinates (window points) to framebuffer pixels.
   void handle(const SDL_Event& e, const render::UiView& view, float pixelsPerPoint);
   // Writes this frame's axes, buttons, keys held by several devices, pointer and touches.
-  void apply(bool sticksVisible);
+  // With a script playing, what the script holds counts as one more device.
+  void apply(bool sticksVisible, const ScriptPlayer* script = nullptr);
   render::SticksLook look(bool visible) const;
   StickPad& pad() { return pad_; }
   int controllers() const { return int(pads_.size()); }
@@ -93,6 +101,7 @@ class DeviceInput {
   int pointerFinger_ = 0;  // the touch that drives the pointer, 0 = none
   eng::Vec2 lastMove_{0}, lastTrick_{0};
   bool sticksVisible_ = false;
+  const ScriptPlayer* script_ = nullptr;  // the last apply's script
 };
 
 }  // namespace app

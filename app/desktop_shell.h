@@ -75,6 +75,7 @@ class DesktopShell {
   bool quit_ = false;
   bool stickRuleSet_ = false;
   bool profiling_ = false;
+  double scriptTime_ = 0;  // game seconds run so far (unscaled), the clock a script plays by
   Split split_;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "app/game_hooks.h"
+#include "app/script_player.h"
 
 void registerGameScenes();  // scene/GameScenes.cpp
 
@@ -142,35 +143,10 @@ bool applyEvent(const ScriptEvent& e) {
   return true;
 }
 
-namespace {
-// Plays a script in a desktop run. The devices write the sticks every frame, so the
-// script's sticks and jump are written again at the start of each frame while set.
-class ScriptSystem : public eng::WorldSystem {
- public:
-  explicit ScriptSystem(std::vector<ScriptEvent> ev) : events_(std::move(ev)) {}
-  void beginFrame() override {
-    double t = eng::Time::time();
-    while (next_ < events_.size() && events_[next_].time <= t + 1e-9) {
-      const ScriptEvent& e = events_[next_++];
-      if (e.command == "stick" || e.command == "trick") held_[e.command] = e;
-      if (e.command == "jump") jump_ = e.args[0] == "down";
-      if (!applyEvent(e)) eng::App::quit();
-    }
-    for (auto& [name, e] : held_) applyEvent(e);
-    if (jump_) eng::Input::setButton("Jump", true);
-  }
-
- private:
-  std::vector<ScriptEvent> events_;
-  size_t next_ = 0;
-  std::map<std::string, ScriptEvent> held_;
-  bool jump_ = false;
-};
-}  // namespace
-
 void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, std::optional<int64_t> nowMs,
                       std::vector<ScriptEvent> script) {
-  if (!script.empty()) eng::World::current().addSystem(std::make_unique<ScriptSystem>(std::move(script)));
+  // The shell plays it at the start of every frame, before the devices are read.
+  setDesktopScript(std::move(script));
   eng::Random::seed(seed ? *seed : uint64_t(eng::Clock::realNowMs()));
   if (nowMs) eng::Clock::useGameTime(*nowMs);
   eng::Prefs::open();
@@ -241,19 +217,16 @@ int runHeadless(const HeadlessOptions& opt) {
 
     const float dt = 1.f / 60.f;
     const long total = long(std::llround(opt.seconds * 60.0));
-    size_t next = 0;
+    ScriptPlayer script(std::move(events));
     for (; frames < total; ++frames) {
       double t = frames * double(dt);
       eng::Input::beginFrame();
-      bool quit = false;
-      while (next < events.size() && events[next].time <= t + 1e-9) {
-        if (!applyEvent(events[next++])) quit = true;
-      }
-      if (quit) {
+      if (!script.applyDue(t)) {
         ended = "quit";
         break;
       }
       world.frame(dt);
+      if (opt.afterFrame) opt.afterFrame();
       if (eng::App::quitRequested()) {
         ended = "quit";
         ++frames;

@@ -48,6 +48,8 @@ struct HeadlessOptions {
   std::string scriptPath, tracePath, summaryPath;
   std::string scene = "SoloPark";
   std::optional<int64_t> nowMs;  // --now
+  // Called after every frame of the run (tests watch the game with it).
+  std::function<void()> afterFrame;
 };
 
 // Desktop start: seeds, sets the clock, registers the scenes and loads the first

@@ -20,7 +20,9 @@ Skater* GrindCol::lookUp(eng::Collider& other) {
   return currentSkater;
 }
 
-void GrindCol::onTriggerEnter(eng::Collider& other) {
+void GrindCol::onTriggerEnter(eng::Collider& other) { tryEntry(other); }
+
+void GrindCol::tryEntry(eng::Collider& other) {
   Skater* sk = lookUp(other);
   if (!sk) return;
   const eng::Transform& part = transform();
@@ -49,7 +51,12 @@ void GrindCol::onTriggerEnter(eng::Collider& other) {
 }
 
 void GrindCol::onTriggerStay(eng::Collider& other) {
-  if (!grindable) return;
+  if (!grindable) {
+    // A coping is met riding up the transition: the body reaches its volume from below,
+    // before the board is up at the lip, so the entry is tried again while inside.
+    if (type == SkaterGrind::PIPE) tryEntry(other);
+    return;
+  }
   if (Skater* sk = lookUp(other)) sk->grind->OnRail(type);
 }
 

@@ -23,4 +23,5 @@ class GrindCol : public eng::Behaviour {
 
  private:
   Skater* lookUp(eng::Collider& other);
+  void tryEntry(eng::Collider& other);
 };

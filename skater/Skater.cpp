@@ -306,7 +306,9 @@ void Skater::stanceSwitchStep(float speed) {
 void Skater::SwitchStance() {
   if (!Tra) return;
   float d = yy < 180 ? 180.f : -180.f;
-  Tra->rotate(eng::kUp, d, eng::Space::World);
+  // About the skater's own up axis: on a slope a turn about the world vertical would
+  // tip the board off the surface (by twice the slope) and into the ramp.
+  Tra->rotate(Tra->up(), d, eng::Space::World);
   yy += d;
   Vec3 s = Tra->localScale();
   s.x = (s.x != 1) ? 1.f : -1.f;

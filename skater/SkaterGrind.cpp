@@ -30,6 +30,10 @@ float wrapOnce360(float a) {
   return a;
 }
 bool between(float v, float lo, float hi) { return v > lo && v < hi; }
+// Fastest fall (m/s, rounded) an air may come down onto a coping with and still catch it.
+constexpr float kCopingDropSpeed = -10;
+// Speed along a coping (m/s) from which riding up into it is a grind on the lip.
+constexpr float kCopingAlongSpeed = 1;
 }  // namespace
 
 void SkaterGrind::Init() {
@@ -66,13 +70,27 @@ bool SkaterGrind::IsGrind(float rail_rot, GrindType newtype) {
   tendGrindZ = 0;
   if (speed < 2 * std::fabs(againstSpeed)) return false;  // more than 30 degrees off the line
   if (newtype == PIPE) {
-    float a = glm::dot(v, Vec3(std::cos(r), 0, std::sin(r)));
+    // The line itself runs along the heading rail_rot - 90 (c turned back by a quarter).
+    const Vec3 along(-std::cos(r), 0, std::sin(r));
+    const float a = glm::dot(v, along);
     if (std::fabs(a) < std::fabs(againstSpeed)) return false;
-    float vy = std::round(v.y);
-    if (vy < -1 || vy > 5) return false;
+    const int st = skater->State();
+    // Coming down from an air onto the coping may be fast; rolling onto it may not.
+    const bool airborne = st == St::AIR || st == St::OLLIE;
+    // Still rising from a jump: the grind would not start (OnRail), so neither may the snap
+    // onto the line and the grind trick; the volume asks again on the way down.
+    if (st == St::OLLIE && v.y > 0) return false;
+    const float vy = std::round(v.y);
+    if (vy < (airborne ? kCopingDropSpeed : -1) || vy > 5) return false;
     if (std::fabs(againstSpeed) > 5) return false;
-    if (skater->State() != St::GRIND && skater->CenterOfBalance && eng::World::exists()) {
-      // Ramp surface ahead and below: riding up the ramp, not onto the coping.
+    // An air straight up and down comes back into the ramp; one moving along the coping
+    // comes down onto it.
+    if (airborne && std::fabs(a) < kCopingAlongSpeed) return false;
+    if (st != St::GRIND && !airborne && std::fabs(a) < kCopingAlongSpeed && skater->CenterOfBalance &&
+        eng::World::exists()) {
+      // Ramp surface ahead and below, and hardly moving along the coping: riding straight
+      // up the ramp airs out over the coping instead of catching it. Riding up at an angle
+      // grinds (or stalls on) the lip.
       const eng::Transform& t = skater->transform();
       Vec3 dir = eng::normalizedOrZero(t.forward() - t.up());
       if (eng::Physics::get().raycast(skater->CenterOfBalance->position(), dir, 2)) return false;
@@ -157,7 +175,9 @@ void SkaterGrind::SetRailContactPoint(const Vec3& point, GrindType newtype) {
 void SkaterGrind::OnRail(GrindType type) {
   if (!skater || !skater->skst || !skater->Rigi) return;
   const int st = skater->State();
-  if (st == St::OLLIE && (type == PIPE || skater->skst->GetClipTime() < 0.3f)) return;  // jumping off the line
+  // Jumping off the line is not pulled back; an air coming down onto a coping catches it.
+  const bool rising = skater->Rigi->velocity().y > 0;
+  if (st == St::OLLIE && ((type == PIPE && rising) || skater->skst->GetClipTime() < 0.3f)) return;
   if ((skater->skrun && skater->skrun->OnRun) || timeNoGrind > 0) return;
   grindType = type;
   const float speed = skater->Speed();

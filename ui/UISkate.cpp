@@ -16,6 +16,7 @@
 #include "skater/SkaterState.h"
 #include "startup/HostBridge.h"
 #include "ui/Style.h"
+#include "ui/UIHelp.h"
 #include "ui/WidgetKit.h"
 
 using eng::Anchor;
@@ -65,7 +66,11 @@ std::string UISkate::FormatBonus(double v) {
   return buf;
 }
 
-void UISkate::awake() { build(); }
+void UISkate::awake() {
+  build();
+  // The help overlay rides along with the HUD (F1 and the "?" button).
+  if (!gameObject()->getComponent<UIHelp>()) gameObject()->addComponent<UIHelp>();
+}
 
 void UISkate::build() {
   if (root) return;
@@ -81,6 +86,7 @@ void UISkate::build() {
   btnCoffin = addButton(root, "btnCoffin", "LIE", Anchor::TopRight, {-120, 460}, {190, 100});
   btnSkateBack = addButton(root, "btnSkateBack", "BOARD", Anchor::TopRight, {-120, 340}, {190, 100});
   btnSkateBack->visible = false;
+  btnHelp = addButton(root, "btnHelp", "?", Anchor::TopRight, {-120, 100}, {100, 100});
   btnOllie->color = Style::kAccent;
   btnOllie->fontSize = 44;
 
@@ -113,7 +119,7 @@ void UISkate::start() { wideLayout(); }
 void UISkate::wideLayout() {
   const DB& db = DB::instance();
   if (!db.IsWide) return;
-  for (Widget* w : {btnReturn, btnCoffin, btnRun, btnSkateBack}) w->position.x -= db.WideMargin / 2;
+  for (Widget* w : {btnReturn, btnCoffin, btnRun, btnSkateBack, btnHelp}) w->position.x -= db.WideMargin / 2;
   for (Widget* w : {goScore, goEx, goBgTrickName, txTrick, goBgTrickNameNext, txTrickNext, goSmooth})
     w->position.x += db.WideMargin + 20;
 }
@@ -139,6 +145,9 @@ void UISkate::Init(Skater* s) {
   btnRun->onClick = [this] { OnRun(); };
   btnCoffin->onClick = [this] { OnCoffin(); };
   btnSkateBack->onClick = [this] { OnSkateBack(); };
+  btnHelp->onClick = [this] {
+    if (auto* help = gameObject()->getComponent<UIHelp>()) help->Toggle();
+  };
 }
 
 void UISkate::OnRun() {

@@ -11,6 +11,7 @@
 //   "btnRun"             step off the board and run
 //   "btnCoffin"          lie down on the board
 //   "btnSkateBack"       get back on the board (shown while lying or running)
+//   "btnHelp"            "?": opens and closes the help overlay (UIHelp)
 //   "goScore"/"txScore"  score box and its text
 //   "goBgTrickName"/"txTrick"          trick box and text (also the multiplier)
 //   "goBgTrickNameNext"/"txTrickNext"  next-trick box and text
@@ -37,6 +38,7 @@ class UISkate : public eng::Behaviour {
   eng::Widget* btnCoffin = nullptr;
   eng::Widget* btnSkateBack = nullptr;
   eng::Widget* btnOllie = nullptr;
+  eng::Widget* btnHelp = nullptr;
   eng::Widget* goScore = nullptr;
   eng::Widget* txScore = nullptr;
   eng::Widget* goBgTrickName = nullptr;

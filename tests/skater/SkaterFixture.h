@@ -29,6 +29,10 @@
 #include "skater/SkaterScore.h"
 #include "skater/SkaterState.h"
 #include "skater/SkaterTemplate.h"
+#include "ui/UIController.h"
+#include "ui/UIDialog.h"
+#include "ui/UIHeader.h"
+#include "ui/UISkate.h"
 
 class SkaterTest : public ::testing::Test {
  protected:
@@ -117,6 +121,37 @@ class SkaterTest : public ::testing::Test {
     if (bot) s->StartSkater();
     else s->SetMySkater();
     face(s, heading);
+    return s;
+  }
+
+  // The scene's screens on one canvas, as the scene bootstrap makes them, and the
+  // player's skater handed to them and made a simulated skater (the hub does not have it
+  // yet: call hub->Init). cc may be null (no camera: riding mode).
+  struct Screens {
+    eng::GameObject* canvas = nullptr;
+    UISkate* hud = nullptr;
+    UIController* hub = nullptr;
+  };
+  Skater* playerOnScreens(Screens& out, CameraController* cc = nullptr) {
+    out.canvas = eng::GameObject::create("HostReceiver");
+    out.canvas->addComponent<UIDialog>();
+    out.canvas->addComponent<UIHeader>();
+    out.hud = out.canvas->addComponent<UISkate>();
+    out.hub = out.canvas->addComponent<UIController>();
+    eng::GameObject* go = eng::Resources::instantiate(skatertemplate::kPath);
+    Skater* s = go->getComponent<Skater>();
+    DB::instance().Skaters.push_back(s);
+    s->SetData(cc, out.hub, out.hud);
+    s->SetMySkater();
+    return s;
+  }
+  // The same, handed to the hub and riding: facing +z, settled in IDLE.
+  Skater* ridingOnScreens(Screens& out, CameraController* cc = nullptr) {
+    Skater* s = playerOnScreens(out, cc);
+    out.hub->Init(s);
+    face(s, 0);
+    s->skst->ToState(SkaterState::IDLE, true);
+    seconds(1);
     return s;
   }
 

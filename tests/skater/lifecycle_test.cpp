@@ -252,18 +252,10 @@ TEST_F(LifecycleTest, RespawnCallsTheHostAndFacesTheOrigin) {
 
 TEST_F(LifecycleTest, TheScenesFirstRideStartsInIdle) {
   // The screen hub hands the skater to riding right after it was made.
-  eng::GameObject* canvas = eng::GameObject::create("HostReceiver");
-  canvas->addComponent<UIDialog>();
-  canvas->addComponent<UIHeader>();
-  auto* uis = canvas->addComponent<UISkate>();
-  auto* hub = canvas->addComponent<UIController>();
-  eng::GameObject* go = eng::Resources::instantiate(skatertemplate::kPath);
-  Skater* s = go->getComponent<Skater>();
-  DB::instance().Skaters.push_back(s);
-  s->SetData(nullptr, hub, uis);
-  s->SetMySkater();
+  Screens sc;
+  Skater* s = playerOnScreens(sc);
   EXPECT_EQ(st(s), St::DEFAULT);
-  hub->Init(s);
+  sc.hub->Init(s);
   EXPECT_EQ(st(s), St::IDLE);
   EXPECT_EQ(s->skst->nextCurrentClip, "IdleHigh");
 }

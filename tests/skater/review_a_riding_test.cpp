@@ -26,20 +26,9 @@ class ReviewRidingTest : public SkaterTest {
   Skater* playerWithScreens() {
     eng::UI::reset();
     DB::instance().Lang = "en";
-    eng::GameObject* canvas = eng::GameObject::create("HostReceiver");
-    canvas->addComponent<UIDialog>();
-    canvas->addComponent<UIHeader>();
-    auto* hud = canvas->addComponent<UISkate>();
-    uic = canvas->addComponent<UIController>();
-    eng::GameObject* go = eng::Resources::instantiate(skatertemplate::kPath);
-    Skater* s = go->getComponent<Skater>();
-    DB::instance().Skaters.push_back(s);
-    s->SetData(nullptr, uic, hud);
-    s->SetMySkater();
-    uic->Init(s);
-    face(s, 0);
-    s->skst->ToState(St::IDLE, true);
-    seconds(1);
+    Screens sc;
+    Skater* s = ridingOnScreens(sc);
+    uic = sc.hub;
     return s;
   }
 

@@ -175,9 +175,11 @@ TEST_F(ReviewGrindTest, AVolumeDoesNotPullBackAJumpingSkater) {
   s->skst->ToState(St::OLLIE, true);
   auto* anm = s->skst->Anm;
   ASSERT_NE(anm, nullptr);
-  struct Case { SkaterGrind::GrindType kind; float played; bool grinds; };
-  for (Case c : {Case{SkaterGrind::RAIL, 0.1f, false}, Case{SkaterGrind::PIPE, 0.8f, false},
-                 Case{SkaterGrind::EDGE, 0.5f, true}}) {
+  struct Case { SkaterGrind::GrindType kind; float played; bool grinds; float vy = 0; };
+  // A coping does not pull back a skater rising off it; coming down onto it, it catches.
+  for (Case c : {Case{SkaterGrind::RAIL, 0.1f, false}, Case{SkaterGrind::PIPE, 0.8f, false, 2},
+                 Case{SkaterGrind::PIPE, 0.8f, true, -2}, Case{SkaterGrind::EDGE, 0.5f, true}}) {
+    setVel(s, {0, c.vy, 5});
     s->skst->ToState(St::OLLIE, true);
     g->grindType = SkaterGrind::NONE;
     anm->setNormalizedTime(s->skst->nextCurrentClip, c.played);
@@ -269,20 +271,31 @@ TEST_F(ReviewGrindTest, CopingRefusals) {
   s->Rigi->setUseGravity(false);
   s->transform().setPosition({0, 5, 0});
   SkaterGrind* g = s->grind;
-  struct Case { Vec3 v; bool ok; };
-  // Coping along z (railRot 90): across is x.
+  struct Case { Vec3 v; bool ok; St state = St::IDLE; };
+  // Coping along z (railRot 90): across is x. Rolling onto it the fall is held to -1 (rounded);
+  // an air may come down onto it fast while moving along it, but not while still rising
+  // from the jump, and not straight down (that air comes back into the ramp).
   for (Case c : {Case{{0, 0, 8}, true}, Case{{0, -1.4f, 8}, true}, Case{{0, -1.6f, 8}, false},
                  Case{{0, 5.4f, 12}, true}, Case{{0, 5.6f, 12}, false}, Case{{5.5f, 0, 12}, false},
-                 Case{{3, 0, 8}, true}}) {
+                 Case{{3, 0, 8}, true}, Case{{0, -6, 8}, true, St::OLLIE}, Case{{0, -6, 8}, true, St::AIR},
+                 Case{{0, -11, 12}, false, St::OLLIE}, Case{{0, 2, 8}, false, St::OLLIE},
+                 Case{{0, 2, 8}, true, St::AIR}, Case{{0.1f, -4, 0.5f}, false, St::OLLIE},
+                 Case{{0.1f, -4, 0.5f}, false, St::AIR}}) {
+    s->skst->ToState(c.state, true);
     setVel(s, c.v);
-    EXPECT_EQ(g->IsGrind(90, SkaterGrind::PIPE), c.ok) << c.v.x << "," << c.v.y << "," << c.v.z;
+    EXPECT_EQ(g->IsGrind(90, SkaterGrind::PIPE), c.ok) << c.v.x << "," << c.v.y << "," << c.v.z << " state " << c.state;
   }
-  // Riding up a ramp: its surface ahead and below refuses the coping, unless grinding.
-  box("ramp", "Jib", {0, 4.5f, 1.2f}, {4, 0.2f, 2});
+  // Riding up a ramp (its surface ahead and below) straight at the coping airs out, unless
+  // grinding already; riding up at an angle, moving along the coping, catches the lip.
+  s->skst->ToState(St::IDLE, true);
+  box("ramp", "Jib", {1.2f, 4.5f, 0}, {2, 0.2f, 4});
   frames(1);
-  face(s, 0);
-  setVel(s, {0, 0, 8});
+  face(s, 90);
+  setVel(s, {0.2f, 1, 0.9f});  // up the ramp, hardly along the coping
   EXPECT_FALSE(g->IsGrind(90, SkaterGrind::PIPE));
+  setVel(s, {2, 2, 4});  // up the ramp at an angle
+  EXPECT_TRUE(g->IsGrind(90, SkaterGrind::PIPE));
+  setVel(s, {0.2f, 1, 0.9f});
   s->skst->ToState(St::GRIND, true);
   EXPECT_TRUE(g->IsGrind(90, SkaterGrind::PIPE));
 }
@@ -321,9 +334,9 @@ TEST_F(ReviewGrindTest, CopingDropByTheStickAndHeldRoll) {
     s->Rigi->force_ = Vec3(0);  // forget the previous case's force
     s->transform().setPosition({0, 5, 0});
     setVel(s, {0, 2, 6});
+    s->skst->ToState(St::GRIND, true);
     ASSERT_TRUE(g->IsGrind(90, SkaterGrind::PIPE));
     g->tendGrindZ = 10;  // a coping grind holds its roll
-    s->skst->ToState(St::GRIND, true);
     g->grindType = SkaterGrind::PIPE;
     g->timeBufRailExit = 0;
     g->railSlowTime = 0.5f;

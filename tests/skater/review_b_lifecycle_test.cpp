@@ -54,25 +54,15 @@ class ReviewLifeTest : public SkaterTest {
   }
   // The player's skater with the scene's screens and a camera.
   Skater* player(CameraController** camOut = nullptr) {
-    eng::GameObject* canvas = eng::GameObject::create("HostReceiver");
-    canvas->addComponent<UIDialog>();
-    canvas->addComponent<UIHeader>();
-    hud = canvas->addComponent<UISkate>();
-    uic = canvas->addComponent<UIController>();
     eng::GameObject* camGo = eng::GameObject::create("Main Camera");
     camGo->tag = "MainCamera";
     camGo->addComponent<eng::Camera>();
     auto* cc = camGo->addComponent<CameraController>();
     if (camOut) *camOut = cc;
-    eng::GameObject* go = eng::Resources::instantiate(skatertemplate::kPath);
-    Skater* s = go->getComponent<Skater>();
-    DB::instance().Skaters.push_back(s);
-    s->SetData(cc, uic, hud);
-    s->SetMySkater();
-    uic->Init(s);
-    face(s, 0);
-    s->skst->ToState(St::IDLE, true);
-    seconds(1);
+    Screens sc;
+    Skater* s = ridingOnScreens(sc, cc);
+    hud = sc.hud;
+    uic = sc.hub;
     return s;
   }
   static eng::Collider& body(Skater* s) { return *s->gameObject()->getComponent<eng::Collider>(); }
