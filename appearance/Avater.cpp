@@ -297,6 +297,25 @@ WearCode::Record Avater::Record() const {
   return r;
 }
 
+void Avater::CopyClothes(const Avater& o) {
+  numThisPerson = o.numThisPerson;
+  numCurrentTexHeads = o.numCurrentTexHeads;
+  numCurrentTexTops = o.numCurrentTexTops;
+  numCurrentTexPants = o.numCurrentTexPants;
+  numCurrentTexShoes = o.numCurrentTexShoes;
+  numCurrentTexDecks = o.numCurrentTexDecks;
+  InnerTexture = o.InnerTexture;
+  bousiColor = o.bousiColor;
+  hairColor = o.hairColor;
+  outerColor = o.outerColor;
+  innerColor = o.innerColor;
+  pantsColor = o.pantsColor;
+  outerType = o.outerType;
+  innerType = o.innerType;
+  capType = o.capType;
+  knitType = o.knitType;
+}
+
 bool Avater::IsChangeFace() const {
   const WearCode::Table& t = DB::instance().Textures;
   auto v = [&](const char* key) {

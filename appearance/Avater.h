@@ -69,6 +69,9 @@ class Avater : public eng::Behaviour {
   int GetCurrentTypeHeads() const;
   int GetCurrentTypeTops() const;
 
+  // Takes the clothing values (not the models worn) of another avatar.
+  void CopyClothes(const Avater& o);
+
   bool IsChangeFace() const;
   void ReserveTextures();
   // The 17 values in wear-code order (what ReserveTextures commits).

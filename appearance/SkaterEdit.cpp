@@ -151,13 +151,16 @@ void SkaterEdit::loadBody(int n) {
 
 void SkaterEdit::wireSkater() {
   if (IsUI || !skater || !goPerson) return;
+  // A skater that has not started riding yet keeps its first state, so its first
+  // step into riding is not held back by a pose fade.
+  const bool fresh = !skater->skst || skater->skst->state == SkaterState::DEFAULT;
   auto* st = goPerson->getComponentInChildren<SkaterState>(true);
   skater->skst = st;
   if (st) st->Init();
   skater->eventReceiver = goPerson->getComponentInChildren<EventReceiver>(true);
   skater->SetReceiver();
   if (skater->grind) skater->grind->Init();
-  if (st) st->ToState(SkaterState::POSE, true);
+  if (st && !fresh) st->ToState(SkaterState::POSE, true);
 }
 
 void SkaterEdit::ChangePersons(int n, const std::string& tp) {

@@ -92,6 +92,17 @@ struct PartBuilder {
 
 // ------------------------------------------------------------------ bodies
 
+SkinnedPart* normalShoes(eng::GameObject& root) {
+  PartBuilder shoes(root, "Shoes", "shoes_normal", 1);
+  shoes.both("Foot", [](PartMesh& m) {
+    BoxUv up{R2, R0, R0};
+    m.box(0, {-0.055f, -rig::kAnkle + 0.025f, -0.07f}, {0.055f, 0.035f, 0.2f}, Mat4(1.f), up);
+    m.box(0, {-0.058f, -rig::kAnkle, -0.075f}, {0.058f, -rig::kAnkle + 0.025f, 0.212f}, Mat4(1.f), BoxUv::all(R1));
+    m.box(0, {-0.05f, 0.03f, -0.07f}, {0.05f, 0.07f, 0.02f}, Mat4(1.f), BoxUv::all(R0));  // collar
+  });
+  return shoes.sp;
+}
+
 void humanBody(eng::GameObject& root, bool woman, int t, int p) {
   Shape s = shapeOf(woman);
   eng::GameObject* model = buildSkeleton(root);
@@ -129,19 +140,13 @@ void humanBody(eng::GameObject& root, bool woman, int t, int p) {
     });
   }
   // The normal shoes: a chunky skate shoe. Socks show above them with shorts.
-  PartBuilder shoes(root, "Shoes", "shoes_normal", 1);
-  shoes.both("Foot", [](PartMesh& m) {
-    BoxUv up{R2, R0, R0};
-    m.box(0, {-0.055f, -rig::kAnkle + 0.025f, -0.07f}, {0.055f, 0.035f, 0.2f}, Mat4(1.f), up);
-    m.box(0, {-0.058f, -rig::kAnkle, -0.075f}, {0.058f, -rig::kAnkle + 0.025f, 0.212f}, Mat4(1.f), BoxUv::all(R1));
-    m.box(0, {-0.05f, 0.03f, -0.07f}, {0.05f, 0.07f, 0.02f}, Mat4(1.f), BoxUv::all(R0));  // collar
-  });
+  content::SkinnedPart* shoes = normalShoes(root);
   if (p == 0) {
     PartBuilder socks(root, "socks", "socks", 1);
     socks.both("LowerLeg", [](PartMesh& m) { m.taper(0, -rig::kLowerLeg - 0.01f, -rig::kLowerLeg + 0.07f, {0.085f, 0.085f}, {0.09f, 0.09f}); });
     for (auto* pc : socks.sp->pieces) pc->getComponent<eng::MeshRenderer>()->materials[0].color = {0.95f, 0.95f, 0.93f, 1};
   }
-  for (auto* part : {body.sp, shoes.sp}) bindPieces(*part, *model);
+  for (auto* part : {body.sp, shoes}) bindPieces(*part, *model);
   if (eng::Transform* socks = root.transform().find("socks")) bindPieces(*socks->gameObject()->getComponent<SkinnedPart>(), *model);
 }
 
@@ -561,6 +566,7 @@ Catalog& catalog() {
     k.models["person_man_low"] = [](eng::GameObject& r) { lowBody(r, false); dressDeck(r); };
     k.models["person_woman_low"] = [](eng::GameObject& r) { lowBody(r, true); dressDeck(r); };
     k.models["shoes_thin"] = [](eng::GameObject& r) { thinShoes(r); };
+    k.models["shoes_normal"] = [](eng::GameObject& r) { normalShoes(r); };
     return k;
   }();
   return c;
