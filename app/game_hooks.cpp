@@ -3,6 +3,8 @@
 #include "app/game_hooks.h"
 
 #include "app/headless.h"
+#include "appearance/Avater.h"
+#include "appearance/SkaterEdit.h"
 #include "data/DB.h"
 #include "engine/object.h"
 #include "engine/physics.h"
@@ -64,6 +66,8 @@ void installGameHooks() {
     j["skaters"] = int(DB::instance().Skaters.size());
     j["coin"] = DB::instance().CurrentCoin;
     j["stamina"] = DB::instance().CurrentSta;
+    // What the player's skater wears, read from its avatar.
+    j["wear"] = s && s->skedi && s->skedi->avater ? WearCode::ToString(s->skedi->avater->Record()) : "";
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appearance/Showcase.h"
 #include "camera/CameraController.h"
 #include "content/Sounds.h"
 #include "content/UiTextures.h"
@@ -105,4 +106,5 @@ void registerGameScenes() {
   jibcontent::registerAll();
   eng::Scenes::registerScene("Splash", 0, [] { buildSplashScene(); });
   eng::Scenes::registerScene("SoloPark", 1, [] { buildSoloParkScene(); });
+  appearance::registerShowcaseScene();
 }

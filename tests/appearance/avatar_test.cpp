@@ -188,7 +188,9 @@ TEST_F(AppearanceTest, EveryNameTheTablesMakeHasArt) {
         for (int c = 0; c < 10; ++c) {
           a.hairColor = a.bousiColor = c;
           EXPECT_NE(content::clothingTexture(a.HairTextureName()), nullptr) << a.HairTextureName();
-          if (head >= 6) EXPECT_NE(content::clothingTexture(a.HeadwearTextureName()), nullptr) << a.HeadwearTextureName();
+          if (head >= 6) {
+            EXPECT_NE(content::clothingTexture(a.HeadwearTextureName()), nullptr) << a.HeadwearTextureName();
+          }
         }
         for (int top = 0; top < 10; ++top)
           for (int tt = 0; tt < 3; ++tt) {
