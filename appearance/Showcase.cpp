@@ -10,6 +10,7 @@
 #include "engine/physics.h"
 #include "engine/resources.h"
 #include "engine/scenes.h"
+#include "scene/GameScenes.h"
 #include "skater/Skater.h"
 #include "skater/SkaterAI.h"
 #include "skater/SkaterTemplate.h"
@@ -17,27 +18,6 @@
 namespace appearance {
 
 namespace {
-
-void ground() {
-  eng::GameObject* g = eng::GameObject::create("ground");
-  g->tag = "Ground";
-  eng::ColliderDef def;
-  def.type = eng::ShapeType::Box;
-  def.size = {200, 1, 200};
-  def.center = {0, -0.5f, 0};
-  g->addComponent<eng::Collider>(def);
-  auto mesh = std::make_shared<eng::Mesh>();
-  mesh->name = "wardrobeFloor";
-  const float h = 100;
-  mesh->positions = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
-  mesh->normals = {eng::kUp, eng::kUp, eng::kUp, eng::kUp};
-  mesh->uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  mesh->subMeshes = {eng::SubMesh{{0, 2, 1, 0, 3, 2}}};
-  auto* r = g->addComponent<eng::MeshRenderer>();
-  r->mesh = mesh;
-  r->materials.resize(1);
-  r->materials[0].color = {0.62f, 0.64f, 0.66f, 1};
-}
 
 Skater* skaterAt(eng::Vec3 pos, bool bot) {
   eng::GameObject* go = eng::Resources::instantiate(skatertemplate::kPath);
@@ -62,7 +42,7 @@ void buildShowcaseScene() {
   DB& db = DB::instance();
   db.Skaters.clear();
   db.gameMode = DB::GameMode::MYPARK;
-  ground();
+  makePlainGround();
   eng::GameObject* sun = eng::GameObject::create("Sun");
   sun->addComponent<eng::Light>();
   sun->transform().setEulerAngles({50, -30, 0});

@@ -87,6 +87,15 @@ void collect(eng::GameObject& go, const std::vector<std::string>& textures, std:
   }
 }
 
+// One opaque pixel of colour c lit by k.
+void put(eng::Image& img, int x, int y, eng::Color c, float k) {
+  uint8_t* p = &img.rgba[size_t((y * img.width + x) * 4)];
+  p[0] = uint8_t(std::clamp(c.r * k, 0.f, 1.f) * 255.f);
+  p[1] = uint8_t(std::clamp(c.g * k, 0.f, 1.f) * 255.f);
+  p[2] = uint8_t(std::clamp(c.b * k, 0.f, 1.f) * 255.f);
+  p[3] = 255;
+}
+
 bool wanted(const content::BonePiece* bp, const std::vector<std::string>& bones) {
   if (bones.empty()) return true;
   return bp && std::find(bones.begin(), bones.end(), bp->bone) != bones.end();
@@ -143,12 +152,7 @@ std::shared_ptr<eng::Texture> rasterise(const std::vector<Tri>& tris, View view)
         if (d >= db) continue;
         db = d;
         Vec2 uv = t.uv[0] * w0 + t.uv[1] * w1 + t.uv[2] * w2;
-        eng::Color c = sample(t.tex, uv, t.colour);
-        uint8_t* p = &img.rgba[size_t((y * kSize + x) * 4)];
-        p[0] = uint8_t(std::clamp(c.r * lit, 0.f, 1.f) * 255.f);
-        p[1] = uint8_t(std::clamp(c.g * lit, 0.f, 1.f) * 255.f);
-        p[2] = uint8_t(std::clamp(c.b * lit, 0.f, 1.f) * 255.f);
-        p[3] = 255;
+        put(img, x, y, sample(t.tex, uv, t.colour), lit);
       }
   }
   return tex;
@@ -174,12 +178,7 @@ std::shared_ptr<eng::Texture> swatch(eng::Color c) {
     for (int x = 0; x < n; ++x) {
       const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
       if (dx * dx + dy * dy > 15.f * 15.f) continue;
-      const float k = 1.05f - 0.25f * (float(y) / float(n));  // a little shading
-      uint8_t* p = &img.rgba[size_t((y * n + x) * 4)];
-      p[0] = uint8_t(std::clamp(c.r * k, 0.f, 1.f) * 255.f);
-      p[1] = uint8_t(std::clamp(c.g * k, 0.f, 1.f) * 255.f);
-      p[2] = uint8_t(std::clamp(c.b * k, 0.f, 1.f) * 255.f);
-      p[3] = 255;
+      put(img, x, y, c, 1.05f - 0.25f * (float(y) / float(n)));  // a little shading
     }
   return tex;
 }
