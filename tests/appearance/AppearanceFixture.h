@@ -52,7 +52,8 @@ class AppearanceTest : public SkaterTest {
     return true;
   }
   // Every piece hangs on the bone it names, below the current body model.
-  void expectBound(content::SkinnedPart* part, const char* what) {
+  void expectBound(content::SkinnedPart* part, const char* what) { expectBoundOn(edit, part, what); }
+  static void expectBoundOn(SkaterEdit* edit, content::SkinnedPart* part, const char* what = "part") {
     ASSERT_NE(part, nullptr) << what;
     ASSERT_FALSE(part->pieces.empty()) << what;
     for (auto* p : part->pieces) {

@@ -233,6 +233,8 @@ TEST_F(AppearanceTest, BotsAreDressedFromTheirWear) {
       {WearCode::DefaultWoman, "person_woman_low"},
       {"4,0,0,0,0,0,6,3,0,0,0,0,0,0,0,0,0", "person_bear"},
       {"1,9,8,2,3,7,5,5,1,2,3,4,5,0,0,0,0", "person_women_t2p1"},
+      // A damaged bot text: every value out of range.
+      {"99,42,77,90,123,50,31,66,12,10,11,20,8,9,6,7,5", "person_man_t2p1"},
   };
   DB::instance().gameMode = DB::GameMode::OTHERPARK;
   for (const C& c : cases) {
@@ -265,4 +267,23 @@ TEST_F(AppearanceTest, ThumbnailsAreDrawnFromTheParts) {
   EXPECT_NE(Thumbnails::Item(2, edit->avater, 0, 0, 6)->image.rgba, a->image.rgba);
   for (int c = 0; c < 6; ++c)
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Thumbnails::Item(c, edit->avater, 0, 0, i)) << c << " " << i;
+}
+
+TEST_F(AppearanceTest, DamagedStoredWearDressesThePlayer) {
+  eng::Prefs::setString(DB::KeyWear, "0,99,12,40,7,88,99,70,30,20,10,11,12,13,14,15,16");
+  eng::Prefs::flush();
+  DB::resetInstance();
+  logs.clear();
+  Skater* p = spawn({4, 0, 4});
+  ASSERT_TRUE(p && p->skedi && p->skedi->avater);
+  SkaterEdit* e = p->skedi;
+  EXPECT_EQ(e->numCurrentPerson, 0);
+  expectBoundOn(e, e->GetSkins()->Heads);
+  expectBoundOn(e, e->GetSkins()->Tops);
+  const WearCode::Record r = e->avater->Record();
+  EXPECT_EQ(r[1], 9);
+  EXPECT_EQ(r[2], 9);
+  EXPECT_EQ(r[5], 9);
+  EXPECT_FALSE(logs.empty());
+  frames(3);
 }
