@@ -90,10 +90,11 @@ void UIEditSkater::build() {
   if (canvas_) return;
   canvas_ = panel(&eng::UI::root(), "CanvasEditSkater", Anchor::Stretch, {0, 0}, {0, 0}, {0, 0, 0, 0});
 
-  goWearRoot = panel(canvas_, "goWearRoot", Anchor::Left, {200, 40}, {300, 760}, {0, 0, 0, 0});
+  // Below the hub's back button.
+  goWearRoot = panel(canvas_, "goWearRoot", Anchor::Left, {200, 90}, {300, 760}, {0, 0, 0, 0});
   for (int i = 0; i < 6; ++i) {
     Widget* b = WidgetKit::addButton(goWearRoot, "btnWear" + std::to_string(i), categoryName(i), Anchor::Top,
-                                     {0, 60.f + float(i) * 124.f}, {280, 108}, 40);
+                                     {0, 60.f + float(i) * 116.f}, {280, 100}, 40);
     b->onClick = [this, i] {
       OpenCategory(i, true);
       Host::Call(Host::kShowAD);
