@@ -287,3 +287,18 @@ TEST_F(AppearanceTest, DamagedStoredWearDressesThePlayer) {
   EXPECT_FALSE(logs.empty());
   frames(3);
 }
+
+TEST_F(AppearanceTest, HolderTableFollowsTheSkatersPlaces) {
+  Skater* b = spawn({6, 0, 0}, 0, true);
+  ASSERT_TRUE(b && b->skedi);
+  auto& list = DB::instance().Skaters;
+  const int at = int(std::find(list.begin(), list.end(), b) - list.begin());
+  EXPECT_EQ(SKINS::GetSkinsInstance(0), edit->GetSkins());
+  EXPECT_EQ(SKINS::GetSkinsInstance(at), b->skedi->GetSkins());
+  EXPECT_EQ(SKINS::GetSkinsInstance(SKINS::kTable), nullptr);
+  EXPECT_EQ(SKINS::GetSkinsInstance(-1), nullptr);
+  // The player leaves the list: the bot's place moves, its holder goes with it.
+  list.erase(list.begin());
+  EXPECT_EQ(SKINS::GetSkinsInstance(at - 1), b->skedi->GetSkins());
+  EXPECT_NE(SKINS::GetSkinsInstance(at - 1)->Decks, nullptr);
+}
