@@ -195,6 +195,10 @@ void UIEditSkater::build() {
 }
 
 void UIEditSkater::update() {
+  // The dialog layer lies under this screen's panels in the widget tree, so the screen
+  // steps aside while a dialog is up (it would cover the dialog and take its presses).
+  const UIDialog* d = UIDialog::instance();
+  if (canvas_) canvas_->visible = !(d && d->IsDialogActive());
   // The opener shows on the menu while no other screen is up.
   UIController* c = controller ? controller : UIController::instance();
   if (btnOpen) btnOpen->visible = c && !IsActive() && !IsThmActive() && c->IsMainMenuShowing();
