@@ -1,7 +1,6 @@
 #include "skater/SkaterTemplate.h"
 
 #include "content/Clothing.h"
-#include "content/SkaterModel.h"
 #include "engine/animation.h"
 #include "engine/graphics.h"
 #include "engine/physics.h"
