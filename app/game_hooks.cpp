@@ -3,6 +3,8 @@
 #include "app/game_hooks.h"
 
 #include "app/headless.h"
+#include "appearance/Avater.h"
+#include "appearance/SkaterEdit.h"
 #include "data/DB.h"
 #include "engine/object.h"
 #include "engine/physics.h"
@@ -93,6 +95,8 @@ void installGameHooks() {
     j["stamina"] = DB::instance().CurrentSta;
     if (BattleManager::LastReport().done || BattleManager::instance()) j["battle"] = battleSummary();
     j["ex"] = DB::instance().CurrentEx;
+    // What the player's skater wears, read from its avatar.
+    j["wear"] = s && s->skedi && s->skedi->avater ? WearCode::ToString(s->skedi->avater->Record()) : "";
   });
 }
 

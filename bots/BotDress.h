@@ -1,7 +1,5 @@
-// Dresses a bot through its appearance driver. The driver's one-change operations
-// (body, skin colour, head, top, pants, body variant) are used where it has them; a
-// driver without them gets the same choice as a wear table at the end, so the choice
-// is never lost and the bot's draws stay the same either way.
+// Dresses a bot through its appearance driver, one change at a time, and keeps the
+// choice in wear-code order so the driver can tell what the bot wears (its `textures`).
 #pragma once
 
 #include <string>
@@ -30,5 +28,4 @@ class BotDress {
 
  private:
   SkaterEdit* edit_;
-  bool applied_ = false;  // the driver took the changes one by one
 };

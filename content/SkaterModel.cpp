@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "content/PartMesh.h"
 #include "content/SkaterClips.h"
 #include "content/SkaterRig.h"
 #include "engine/animation.h"
@@ -19,95 +20,7 @@ using rig::kDeckHalfLength;
 using rig::kDeckHalfWidth;
 using rig::kDeckTop;
 
-// ----- small mesh builder ----------------------------------------------------------------
-
-struct MeshBuilder {
-  std::shared_ptr<eng::Mesh> mesh = std::make_shared<eng::Mesh>();
-
-  explicit MeshBuilder(const std::string& name, int subMeshes = 1) {
-    mesh->name = name;
-    mesh->subMeshes.resize(subMeshes);
-  }
-
-  void quad(int sub, const Mat4& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-    a = Vec3(m * Vec4(a, 1));
-    b = Vec3(m * Vec4(b, 1));
-    c = Vec3(m * Vec4(c, 1));
-    d = Vec3(m * Vec4(d, 1));
-    Vec3 n = glm::cross(b - a, d - a);
-    if (glm::length(n) < 1e-9f) n = glm::cross(c - b, a - b);
-    n = glm::length(n) > 1e-9f ? glm::normalize(n) : Vec3{0, 1, 0};
-    uint32_t base = uint32_t(mesh->positions.size());
-    for (const Vec3& p : {a, b, c, d}) {
-      mesh->positions.push_back(p);
-      mesh->normals.push_back(n);
-    }
-    mesh->uvs.insert(mesh->uvs.end(), {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}});
-    auto& idx = mesh->subMeshes[sub].indices;
-    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  }
-
-  // A box from y0 to y1 whose cross-section (x, z sizes) tapers from bottom to top;
-  // offset shifts it in x/z. Faces wind so their normals point outwards.
-  void taper(int sub, float y0, float y1, Vec2 bottom, Vec2 top, Vec3 offset = Vec3{0}, const Mat4& m = Mat4(1.f)) {
-    float bx = bottom.x / 2, bz = bottom.y / 2, tx = top.x / 2, tz = top.y / 2;
-    Vec3 o = offset;
-    Vec3 b0 = o + Vec3{-bx, y0, -bz}, b1 = o + Vec3{bx, y0, -bz}, b2 = o + Vec3{bx, y0, bz}, b3 = o + Vec3{-bx, y0, bz};
-    Vec3 t0 = o + Vec3{-tx, y1, -tz}, t1 = o + Vec3{tx, y1, -tz}, t2 = o + Vec3{tx, y1, tz}, t3 = o + Vec3{-tx, y1, tz};
-    quad(sub, m, t0, t3, t2, t1);  // top (+y)
-    quad(sub, m, b0, b1, b2, b3);  // bottom (-y)
-    quad(sub, m, b3, b2, t2, t3);  // +z
-    quad(sub, m, b1, b0, t0, t1);  // -z
-    quad(sub, m, b2, b1, t1, t2);  // +x
-    quad(sub, m, b0, b3, t3, t0);  // -x
-  }
-
-  void box(int sub, Vec3 min, Vec3 max, const Mat4& m = Mat4(1.f)) {
-    Vec3 c = (min + max) * 0.5f;
-    Vec3 s = max - min;
-    taper(sub, min.y, max.y, {s.x, s.z}, {s.x, s.z}, {c.x, 0, c.z}, m);
-  }
-
-  // A cylinder along local x centred at c.
-  void cylinderX(int sub, Vec3 c, float radius, float length, int segments = 10) {
-    uint32_t ring0 = uint32_t(mesh->positions.size());
-    float hx = length / 2;
-    auto& idx = mesh->subMeshes[sub].indices;
-    for (int i = 0; i <= segments; ++i) {
-      float a = 6.2831853f * float(i) / float(segments);
-      Vec3 n{0, std::cos(a), std::sin(a)};
-      for (float side : {-1.f, 1.f}) {
-        mesh->positions.push_back(c + Vec3{side * hx, 0, 0} + n * radius);
-        mesh->normals.push_back(n);
-        mesh->uvs.push_back(Vec2{float(i) / float(segments), side < 0 ? 0.f : 1.f});
-      }
-    }
-    for (int i = 0; i < segments; ++i) {
-      uint32_t a = ring0 + 2 * i, b = a + 1, c2 = a + 2, d = a + 3;
-      idx.insert(idx.end(), {a, c2, d, a, d, b});
-    }
-    for (float side : {-1.f, 1.f}) {
-      uint32_t centre = uint32_t(mesh->positions.size());
-      Vec3 n{side, 0, 0};
-      mesh->positions.push_back(c + Vec3{side * hx, 0, 0});
-      mesh->normals.push_back(n);
-      mesh->uvs.push_back(Vec2{0.5f, 0.5f});
-      for (int i = 0; i <= segments; ++i) {
-        float a = 6.2831853f * float(i) / float(segments);
-        mesh->positions.push_back(c + Vec3{side * hx, std::cos(a) * radius, std::sin(a) * radius});
-        mesh->normals.push_back(n);
-        mesh->uvs.push_back(Vec2{0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
-      }
-      for (int i = 0; i < segments; ++i) {
-        uint32_t p = centre + 1 + i, q = p + 1;
-        if (side > 0)
-          idx.insert(idx.end(), {centre, p, q});
-        else
-          idx.insert(idx.end(), {centre, q, p});
-      }
-    }
-  }
-};
+using MeshBuilder = PartMesh;
 
 eng::Material mat(const std::string& name, eng::Color c) {
   eng::Material m;
@@ -288,7 +201,25 @@ const std::vector<std::string>& skaterBoneNames() {
   return names;
 }
 
-eng::GameObject* buildSkaterModel(eng::GameObject& parent, bool woman) {
+namespace {
+void collectBones(eng::Transform& t, std::map<std::string, eng::Transform*>& out) {
+  for (eng::Transform* c : t.children()) {
+    if (c->gameObject()->isDestroyed()) continue;
+    const std::string& n = c->gameObject()->name;
+    if (out.count(n) && !out[n]) out[n] = c;
+    collectBones(*c, out);
+  }
+}
+}  // namespace
+
+std::map<std::string, eng::Transform*> skeletonBones(eng::GameObject& model) {
+  std::map<std::string, eng::Transform*> out;
+  for (const auto& b : rig::bones()) out[b.name] = nullptr;
+  collectBones(model.transform(), out);
+  return out;
+}
+
+eng::GameObject* buildSkeleton(eng::GameObject& parent) {
   Palette pal;
   eng::GameObject* root = eng::GameObject::create("SkaterModel", &parent.transform());
 
@@ -304,11 +235,17 @@ eng::GameObject* buildSkaterModel(eng::GameObject& parent, bool woman) {
     bones[b.name] = &go->transform();
   }
   buildBoard(*bones["Board"], pal);
-  buildBody(bones, woman, pal);
 
   registerSkaterClips();
   auto* anim = root->addComponent<eng::AnimationPlayer>();
   for (const auto& c : skaterClips()) anim->addClip(c);
+  return root;
+}
+
+eng::GameObject* buildSkaterModel(eng::GameObject& parent, bool woman) {
+  eng::GameObject* root = buildSkeleton(parent);
+  auto bones = skeletonBones(*root);
+  buildBody(bones, woman, Palette{});
   return root;
 }
 

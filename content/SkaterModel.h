@@ -12,12 +12,14 @@
 // find them: "body" (skin), "tops", "pants", "Shoes", "hair", "face", "skateboard".
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace eng {
 class GameObject;
 class MeshRenderer;
+class Transform;
 }  // namespace eng
 
 namespace content {
@@ -25,6 +27,13 @@ namespace content {
 // Builds the model as a child of parent and returns its root ("SkaterModel").
 // woman: the slimmer body with long hair; otherwise the man's body.
 eng::GameObject* buildSkaterModel(eng::GameObject& parent, bool woman);
+
+// The bones, the board with its deck, trucks and wheels, and the animation player with
+// every clip, without any body parts: what the dressed bodies are built on.
+eng::GameObject* buildSkeleton(eng::GameObject& parent);
+
+// Bone name -> bone transform below model (nullptr for a bone that is missing).
+std::map<std::string, eng::Transform*> skeletonBones(eng::GameObject& model);
 
 // Every bone name of the rig, parents before children.
 const std::vector<std::string>& skaterBoneNames();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appearance/Showcase.h"
 #include "camera/CameraController.h"
 #include "content/Sounds.h"
 #include "content/UiTextures.h"
@@ -131,4 +132,5 @@ void registerGameScenes() {
     DB::instance().gameMode = DB::GameMode::BATTLE;
     buildSoloParkScene();
   });
+  appearance::registerShowcaseScene();
 }

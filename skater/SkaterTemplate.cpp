@@ -1,6 +1,6 @@
 #include "skater/SkaterTemplate.h"
 
-#include "content/SkaterModel.h"
+#include "content/Clothing.h"
 #include "engine/animation.h"
 #include "engine/graphics.h"
 #include "engine/physics.h"
@@ -91,6 +91,29 @@ void sparks(GameObject& root, const char* name, float rate, float size, float sp
 
 }  // namespace
 
+void equipModel(GameObject& model) {
+  model.addComponent<SkaterState>();
+  auto* er = model.addComponent<EventReceiver>();
+  if (auto* anm = model.getComponent<eng::AnimationPlayer>()) {
+    er->bindTo(*anm);
+    // Holding the stick forward keeps pushing: the push clip repeats, one kick a pass.
+    const eng::ClipState* push = anm->state("Push");
+    if (push && push->clip && !push->clip->loop) {
+      auto looped = std::make_shared<eng::Clip>(*push->clip);
+      looped->loop = true;
+      anm->addClip(looped);
+    }
+  }
+  GameObject* board = findDeep(model, "Board");
+  GameObject& boardParent = board ? *board : model;
+  // Board ends: tell nose and tail grinds apart.
+  for (auto [name, z] : {std::pair{"colNose", 0.38f}, std::pair{"colTail", -0.38f}}) {
+    GameObject* end = child(boardParent, name, Vec3(0, 0, z), eng::Layer::IgnoreRaycast);
+    trigger(*end, sphere(0.1f));
+    end->addComponent<NoseTailCol>();
+  }
+}
+
 void build(GameObject& root, bool woman) {
   root.tag = "Skater";
 
@@ -150,32 +173,19 @@ void build(GameObject& root, bool woman) {
   GameObject* gachaNCam = child(root, "gachaNCamLocator", Vec3(-1.8f, 1.4f, 2.6f));
   gachaNCam->transform().lookAt(root.transform().transformPoint(Vec3(0, 0.9f, 0)));
 
-  // The body model hangs under the man's avatar point; the woman's stays empty until
-  // the appearance driver swaps bodies.
+  // The dressed default skater: the man's body with the template's initial parts, which
+  // the appearance driver binds to the body's bones at set-up (appearance/SkaterEdit).
   GameObject* avMan = child(root, "attachAvaterMan", Vec3(0));
-  GameObject* avWomen = child(root, "attachAvaterWomen", Vec3(0));
-  GameObject* model = content::buildSkaterModel(woman ? *avWomen : *avMan, woman);
-  if (model) {
-    model->addComponent<SkaterState>();
-    auto* er = model->addComponent<EventReceiver>();
-    if (auto* anm = model->getComponent<eng::AnimationPlayer>()) {
-      er->bindTo(*anm);
-      // Holding the stick forward keeps pushing: the push clip repeats, one kick a pass.
-      const eng::ClipState* push = anm->state("Push");
-      if (push && push->clip && !push->clip->loop) {
-        auto looped = std::make_shared<eng::Clip>(*push->clip);
-        looped->loop = true;
-        anm->addClip(looped);
-      }
-    }
-    GameObject* board = findDeep(*model, "Board");
-    GameObject& boardParent = board ? *board : *model;
-    // Board ends: tell nose and tail grinds apart.
-    for (auto [name, z] : {std::pair{"colNose", 0.38f}, std::pair{"colTail", -0.38f}}) {
-      GameObject* end = child(boardParent, name, Vec3(0, 0, z), eng::Layer::IgnoreRaycast);
-      trigger(*end, sphere(0.1f));
-      end->addComponent<NoseTailCol>();
-    }
+  child(root, "attachAvaterWomen", Vec3(0));
+  content::registerClothing();
+  GameObject* person = eng::Resources::instantiate(woman ? "Prefab/chara/person_women_t1p1" : "Prefab/chara/person_man_t1p1",
+                                                   &root.transform());
+  if (person) {
+    if (GameObject* model = findDeep(*person, "SkaterModel")) equipModel(*model);
+    const std::string g = woman ? "w" : "m";
+    for (const std::string& part : {"hair_" + g + "2", "tops_" + g + "1_tp0", "pants_" + g + "2"})
+      eng::Resources::instantiate("Prefab/chara/" + part, &avMan->transform());
+    eng::Resources::instantiate("Prefab/chara/shoes_thin", &root.transform());
   }
 
   // Five foot areas around the board, just under the wheels.

@@ -1,6 +1,7 @@
 #include "startup/Splash.h"
 
-#include "content/SkaterModel.h"
+#include "appearance/Preview.h"
+#include "data/DB.h"
 #include "engine/audio.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
@@ -82,7 +83,8 @@ void buildSplashScene() {
   // The rider turning slowly on the title screen.
   eng::GameObject* spinner = eng::GameObject::create("EntryPoint");
   spinner->addComponent<EntryPoint>();
-  content::buildSkaterModel(*spinner, false);
+  // Dressed in the player's wear.
+  appearance::makePreviewSkater(*spinner, DB::instance().Textures);
 
   eng::GameObject* go = eng::GameObject::create("Splash");
   Splash* splash = go->addComponent<Splash>();

@@ -16,6 +16,7 @@
 #include "ui/Lang.h"
 #include "ui/Style.h"
 #include "ui/UIDialog.h"
+#include "ui/UIEditSkater.h"
 #include "ui/UIHeader.h"
 #include "ui/UISkate.h"
 #include "ui/WidgetKit.h"
@@ -128,7 +129,19 @@ void UIController::Init(Skater* s) {
     if (skater) skater->ToMenu();
   };
   if (header()) header()->Init();
+  if (!uiEditSkater) uiEditSkater = gameObject()->getComponent<UIEditSkater>();
+  if (!uiEditSkater) uiEditSkater = gameObject()->addComponent<UIEditSkater>();
+  uiEditSkater->controller = this;
+  if (s && s->skedi) uiEditSkater->skedi = s->skedi;
+  SetSelector();
   OpenSkate();
+}
+
+void UIController::OpenEditSkater(bool isOpen) {
+  if (!uiEditSkater) return;
+  uiEditSkater->ShowRootMenu(isOpen);
+  if (header()) header()->ShowNameBtn(isOpen);
+  if (!isOpen) toMain();
 }
 
 bool UIController::IsSkateShowing() const { return goUiOnSkate && goUiOnSkate->visible; }
@@ -213,13 +226,15 @@ void UIController::toMain() {
 }
 
 void UIController::SetSelector() {
-  // The skater edit screen fills its thumbnails from DB.Textures here once it exists.
+  if (uiEditSkater) uiEditSkater->SetAllSelector(DB::instance().Textures);
 }
 
 void UIController::back() {
   UIDialog* d = dlg();
   if (d && d->IsDialogActive() && !d->IsLoading()) d->RemoveDialog();
   if (DB::instance().gameMode == DB::GameMode::BATTLE || onCapture) return;
+  // The skater edit screen (its root menu, then its open category).
+  if (uiEditSkater && uiEditSkater->BackStep()) return;
   if (IsMainMenuShowing()) {
     OpenSkate();
     return;

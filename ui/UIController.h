@@ -17,6 +17,7 @@ class CameraController;
 class UIDialog;
 class UIHeader;
 class UISkate;
+class UIEditSkater;
 class ProgressManager;
 
 class UIController : public eng::Behaviour {
@@ -28,6 +29,7 @@ class UIController : public eng::Behaviour {
   UIDialog* dialog = nullptr;
   UIHeader* uiHeader = nullptr;
   UISkate* uiSkate = nullptr;
+  UIEditSkater* uiEditSkater = nullptr;  // made by Init when the scene has none
   ProgressManager* progressManager = nullptr;
   eng::Widget* goUiOnSkate = nullptr;  // the skate HUD root
   eng::Widget* goCanvasJoy = nullptr;  // root of the touch sticks
@@ -49,6 +51,8 @@ class UIController : public eng::Behaviour {
   // battle park); 0 and 1 change the park in place.
   void GoOtherPark(int parkId);
   void toMain();
+  // Opens (true) or closes the skater edit screen; closing returns to the menu.
+  void OpenEditSkater(bool isOpen);
   void back();
   // Called by the skater when it becomes the player's skater outside battles; the
   // skater edit screen fills its selectors from here.
