@@ -20,6 +20,9 @@
 #include "startup/Splash.h"
 #include "ui/UIController.h"
 #include "ui/UIDialog.h"
+#include "ui/UIEditPark.h"
+#include "ui/UIEditTrick.h"
+#include "ui/UIGacha.h"
 #include "ui/UIHeader.h"
 #include "ui/UISkate.h"
 
@@ -85,6 +88,15 @@ void buildSoloParkScene() {
   uic->uiHeader = header;
   uic->uiSkate = hud;
   uic->goUiOnSkate = hud->root;
+  // The park edit, trick and draw-show screens.
+  eng::GameObject* editParkGo = eng::GameObject::create("UIEditPark");
+  UIEditPark* editPark = editParkGo->addComponent<UIEditPark>();
+  editPark->parkEditor = pe;
+  editPark->cameraController = cc;
+  editPark->uiController = uic;
+  pe->uiEditPark = editPark;
+  eng::GameObject::create("UIEditTrick")->addComponent<UIEditTrick>();
+  eng::GameObject::create("UIGacha")->addComponent<UIGacha>();
 
   eng::GameObject* pmGo = eng::GameObject::create("ProgressManager");
   ProgressManager* pm = pmGo->addComponent<ProgressManager>();
