@@ -7,6 +7,7 @@
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "skater/Skater.h"
 #include "skater/SkaterGrind.h"
@@ -64,6 +65,12 @@ void installGameHooks() {
     j["skaters"] = int(DB::instance().Skaters.size());
     j["coin"] = DB::instance().CurrentCoin;
     j["stamina"] = DB::instance().CurrentSta;
+    j["x"] = DB::instance().GetTotalX();
+    int owned = 0;
+    for (int v : DB::instance().dbTrick.Tricks) owned += v < 0 ? -v : v;
+    j["trickCopies"] = owned;
+    const eng::Widget* trick = eng::UI::find("goTrick");
+    j["trickScreen"] = trick && trick->visibleInHierarchy();
   });
 }
 

@@ -68,6 +68,12 @@ std::vector<int> addSlots() {
     if (!jibcontent::hasKind(idp) || !DB::instance().dbJib.GetStockInfo(idp)) continue;
     ks.push_back(k);
   }
+  // Kinds bought in units (the shop's goods, with their stock or price) come first, then
+  // the free unlimited kinds; each group in slot order.
+  std::stable_partition(ks.begin(), ks.end(), [](int k) {
+    const JibStockInfo* row = DB::instance().dbJib.GetStockInfo(UIParkJibAddThm::TemplateOfThumb(k));
+    return row && row->Stock < 999;
+  });
   return ks;
 }
 
@@ -138,7 +144,7 @@ void UIEditPark::build() {
   rectBlackR = panel(root, "rectBlackR", Anchor::Right, {0, 0}, {0, 1080}, {0, 0, 0, 1});
 
   // Command board.
-  RightBoard = panel(root, "RightBoard", Anchor::Right, {-150, 40}, {260, 900}, {0.05f, 0.07f, 0.12f, 0.55f});
+  RightBoard = panel(root, "RightBoard", Anchor::Right, {-310, 40}, {260, 900}, {0.05f, 0.07f, 0.12f, 0.55f});
   onNoSelectBoard = clearGroup(RightBoard, "onNoSelectBoard");
   onSelectBoard = clearGroup(RightBoard, "onSelectBoard");
   auto cmd = [&](Widget* part, const char* name, const std::string& label, int row) {
@@ -161,8 +167,9 @@ void UIEditPark::build() {
   btnSelectEnd->position.y -= 10;
 
   UndoRedoBoard = clearGroup(root, "UndoRedoBoard");
-  btnUndo = WidgetKit::addButton(UndoRedoBoard, "btnUndo", "UNDO", Anchor::Bottom, {-140, -80}, {240, 100}, kFont);
-  btnRedo = WidgetKit::addButton(UndoRedoBoard, "btnRedo", "REDO", Anchor::Bottom, {140, -80}, {240, 100}, kFont);
+  // Bottom left, clear of the camera's orbit sliders.
+  btnUndo = WidgetKit::addButton(UndoRedoBoard, "btnUndo", "UNDO", Anchor::BottomLeft, {140, -80}, {220, 100}, kFont);
+  btnRedo = WidgetKit::addButton(UndoRedoBoard, "btnRedo", "REDO", Anchor::BottomLeft, {380, -80}, {220, 100}, kFont);
 
   Widget* coin = panel(root, "goCoinHeader", Anchor::TopLeft, {230, 60}, {380, 84}, {0.05f, 0.07f, 0.12f, 0.7f});
   Widget* icon = panel(coin, "imgCoinHeader", Anchor::Left, {44, 0}, {44, 44}, {0.98f, 0.78f, 0.16f, 1});
@@ -257,7 +264,7 @@ void UIEditPark::buildAddBoard() {
 }
 
 void UIEditPark::buildTextureBoard() {
-  TextureBoard = panel(root, "TextureBoard", Anchor::Bottom, {-140, -230}, {1560, 340}, {0.05f, 0.07f, 0.12f, 0.9f});
+  TextureBoard = panel(root, "TextureBoard", Anchor::Bottom, {-250, -230}, {1380, 340}, {0.05f, 0.07f, 0.12f, 0.9f});
   const char* tabs[5] = {"GROUND", "BANK", "EDGE", "RAIL", "CONTAINER"};
   for (int i = 0; i < 5; ++i) {
     Widget* b = WidgetKit::addButton(TextureBoard, "btnTabTex" + std::to_string(i), tabs[i], Anchor::TopLeft,
@@ -428,6 +435,7 @@ void UIEditPark::EndTex() {
   if (!TextureBoard->visible) return;
   showButtons(true);
   TextureBoard->visible = false;
+  if (CameraController* c = cam()) c->SetSlider(true);
   showUndoRedo();
 }
 
@@ -601,6 +609,7 @@ void UIEditPark::toTexEach() { toTexAll(); }
 void UIEditPark::toTex() {
   showButtons(false);
   AddBoard->visible = false;
+  if (CameraController* c = cam()) c->SetSlider(false);  // the board takes the bottom of the view
   TextureBoard->visible = true;
   for (Widget* t : btnsTabTex) t->visible = true;
   // The board's own toggles stay usable while it is open.

@@ -89,6 +89,7 @@ void UIGacha::build() {
   btnTap = WidgetKit::addButton(root, "btnTap", "TAP", Anchor::Bottom, {0, -200}, {420, 150}, 54);
   btnTap->color = Style::kAccent;
   btnOkSingle = WidgetKit::addButton(root, "btnOkSingle", "OK", Anchor::Bottom, {0, -200}, {360, 130}, 48);
+  btnOkSingle->color = Style::kAccent;
 
   goResult = root->add(WidgetKind::Panel, "goResult");
   goResult->anchor = Anchor::Center;
@@ -100,6 +101,7 @@ void UIGacha::build() {
   goResultList->color = {0, 0, 0, 0};
   goResultList->blocksPointer = false;
   btnOkResult = WidgetKit::addButton(goResult, "btnOkResult", "OK", Anchor::BottomRight, {-150, -55}, {240, 80}, 40);
+  btnOkResult->color = Style::kAccent;
 
   btnTap->onClick = [this] { tapStart(); };
   btnOkSingle->onClick = [this] { endGacha(); };
