@@ -100,11 +100,10 @@ void UIEditTrick::build() {
   goExplain->color = {0.2f, 0.08f, 0.06f, 0.85f};
   txExplainJa = WidgetKit::addLabel(goExplain, "txExplainJa", Anchor::Center, {0, 0}, {1060, 180}, 30);
   txExplainJa->text =
-      "エアトリックが10個未満の間は、足りない数だけ\nエアトリックの得点が1個につき10%下がります\nトリックを引いて増やしましょう";
+      "エアトリックが10個オンになっていない間は\nオフにしたトリック1つにつき\nエアトリックの得点が10%下がります";
   txExplainEn = WidgetKit::addLabel(goExplain, "txExplainEn", Anchor::Center, {0, 0}, {1060, 180}, 30);
   txExplainEn->text =
-      "While fewer than ten air tricks are on, every air trick\nscores 10% less for each one missing.\nDraw tricks to "
-      "lift the penalty.";
+      "While fewer than ten air tricks are on, every air trick\nswitched off lowers the score of the air tricks\nby 10%.";
 
   // Draw buttons, along the panel's lower edge.
   btnNewTrick1 = WidgetKit::addButton(goTrick, "btnNewTrick1", "DRAW 1   X10", Anchor::Bottom, {-260, -10}, {480, 100}, 36);
