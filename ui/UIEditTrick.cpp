@@ -29,7 +29,7 @@ Widget* scrollList(Widget* parent, const std::string& name, const std::string& c
   s->anchor = Anchor::TopLeft;
   s->pivot = {0, 0};
   s->position = {20, 110};
-  s->size = {1140, 800};
+  s->size = {1140, 690};
   s->color = {0, 0, 0, 0};
   s->contentSize = {1140, 800};
   Widget* c = s->add(WidgetKind::Panel, content);
@@ -80,10 +80,11 @@ void UIEditTrick::onDestroy() {
 void UIEditTrick::build() {
   if (goTrick) return;
   goTrick = eng::UI::root().add(WidgetKind::Panel, "goTrick");
-  goTrick->anchor = Anchor::Left;
-  goTrick->pivot = {0, 0.5f};
-  goTrick->position = {40, 60};
-  goTrick->size = {1180, 940};
+  // On the right, leaving the skater in view on the left.
+  goTrick->anchor = Anchor::Right;
+  goTrick->pivot = {1, 0.5f};
+  goTrick->position = {-60, 70};
+  goTrick->size = {1180, 900};
   goTrick->color = {0.05f, 0.07f, 0.12f, 0.82f};
   goTrick->visible = false;
   btnTabAir = WidgetKit::addButton(goTrick, "btnTabAir", "AIR", Anchor::TopLeft, {150, 50}, {260, 80}, 36);
@@ -95,8 +96,8 @@ void UIEditTrick::build() {
 
   goExplain = goTrick->add(WidgetKind::Panel, "goExplain");
   goExplain->anchor = Anchor::Bottom;
-  goExplain->position = {0, -120};
-  goExplain->size = {1100, 200};
+  goExplain->position = {0, -150};
+  goExplain->size = {1100, 170};
   goExplain->color = {0.2f, 0.08f, 0.06f, 0.85f};
   txExplainJa = WidgetKit::addLabel(goExplain, "txExplainJa", Anchor::Center, {0, 0}, {1060, 180}, 30);
   txExplainJa->text =
@@ -106,9 +107,9 @@ void UIEditTrick::build() {
       "While fewer than ten air tricks are on, every air trick\nswitched off lowers the score of the air tricks\nby 10%.";
 
   // Draw buttons, along the panel's lower edge.
-  btnNewTrick1 = WidgetKit::addButton(goTrick, "btnNewTrick1", "DRAW 1   X10", Anchor::Bottom, {-260, -10}, {480, 100}, 36);
+  btnNewTrick1 = WidgetKit::addButton(goTrick, "btnNewTrick1", "DRAW 1   X10", Anchor::Bottom, {-260, -60}, {480, 90}, 36);
   btnNewTrick11 =
-      WidgetKit::addButton(goTrick, "btnNewTrick11", "DRAW 11   X100", Anchor::Bottom, {260, -10}, {480, 100}, 36);
+      WidgetKit::addButton(goTrick, "btnNewTrick11", "DRAW 11   X100", Anchor::Bottom, {260, -60}, {480, 90}, 36);
   btnNewTrick1->color = Style::kAccent;
   btnNewTrick11->color = Style::kAccent;
 
@@ -247,9 +248,26 @@ void UIEditTrick::makeGachaList() {
     text += ti.Name + "\n";
   }
   txGachaList->text += text;
-  int lines = static_cast<int>(std::count(txGachaList->text.begin(), txGachaList->text.end(), '\n')) + 1;
-  txGachaList->size.y = lines * txGachaList->fontSize * 1.25f;
-  if (Widget* s = goGachaList->find("scrollGachaList")) s->contentSize = {900, txGachaList->size.y + 20};
+  // Drawn a line a widget, from the top of the scroll view down.
+  Widget* scroll = goGachaList->find("scrollGachaList");
+  if (!scroll) return;
+  txGachaList->visible = false;
+  const float lineH = txGachaList->fontSize * 1.3f;
+  int n = 0;
+  size_t from = 0;
+  while (from < txGachaList->text.size()) {
+    size_t end = txGachaList->text.find('\n', from);
+    if (end == std::string::npos) end = txGachaList->text.size();
+    Widget* line = WidgetKit::addLeftLabel(scroll, "txGachaLine" + std::to_string(n), {20, 0}, {900, lineH},
+                                           txGachaList->fontSize);
+    line->anchor = Anchor::TopLeft;
+    line->pivot = {0, 0};
+    line->position = {20, 10 + n * lineH};
+    line->text = txGachaList->text.substr(from, end - from);
+    ++n;
+    from = end + 1;
+  }
+  scroll->contentSize = {900, 20 + n * lineH};
 }
 
 void UIEditTrick::ShowTrick(bool isshow) {
