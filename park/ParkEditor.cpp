@@ -262,7 +262,10 @@ void ParkEditor::deployPark(const std::string& text) {
     // a park came back from the draw show must undo to here).
     jibList->Repose(obj);
     // A warp just made brings its twin along; the next warp record, if any, places it.
-    if (r.a == 59 && pendingWarp && pendingWarp != obj) pendingWarp->transform().setPosition(p);
+    if (r.a == 59 && pendingWarp && pendingWarp != obj) {
+      pendingWarp->transform().setPosition(p);
+      jibList->Repose(pendingWarp);
+    }
   }
   changeGround(park.idmg);
   SelectTransform = nullptr;

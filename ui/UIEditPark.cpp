@@ -184,14 +184,14 @@ void UIEditPark::build() {
   addPop = panel(root, "addPop", Anchor::Center, {-150, 0}, {720, 560}, Style::kPanel);
   imgAddPopThm = addPop->add(WidgetKind::Image, "imgAddPopThm");
   imgAddPopThm->anchor = Anchor::Top;
-  imgAddPopThm->position = {0, 150};
-  imgAddPopThm->size = {220, 220};
+  imgAddPopThm->position = {0, 130};
+  imgAddPopThm->size = {200, 200};
   imgAddPopThm->color = {1, 1, 1, 1};
-  goAddPopCoinThm = panel(addPop, "goAddPopCoinThm", Anchor::Center, {-60, 90}, {44, 44}, {0.98f, 0.78f, 0.16f, 1});
+  goAddPopCoinThm = panel(addPop, "goAddPopCoinThm", Anchor::Center, {-60, 20}, {44, 44}, {0.98f, 0.78f, 0.16f, 1});
   goAddPopCoinThm->blocksPointer = false;
-  txAddPopCoinNum = WidgetKit::addLabel(addPop, "txAddPopCoinNum", Anchor::Center, {30, 90}, {200, 60}, 42);
+  txAddPopCoinNum = WidgetKit::addLabel(addPop, "txAddPopCoinNum", Anchor::Center, {30, 20}, {200, 60}, 42);
   txAddPopCoinNum->textColor = {0.98f, 0.82f, 0.3f, 1};
-  txAddPop = WidgetKit::addLabel(addPop, "txAddPop", Anchor::Center, {0, 155}, {660, 60}, 38);
+  txAddPop = WidgetKit::addLabel(addPop, "txAddPop", Anchor::Center, {0, 95}, {660, 60}, 38);
   btnAddPopYes = WidgetKit::addButton(addPop, "btnAddPopYes", "YES", Anchor::Bottom, {-150, -60}, {240, 90}, kFont);
   btnAddPopYes->color = Style::kAccent;
   btnAddPopNo = WidgetKit::addButton(addPop, "btnAddPopNo", "NO", Anchor::Bottom, {150, -60}, {240, 90}, kFont);
@@ -232,8 +232,9 @@ void UIEditPark::build() {
   btnTexEach->onClick = [this] { toTexEach(); };
   btnRelease->onClick = [this] { toRelease(); };
   btnSelectEnd->onClick = [this] { SelectEndUI(); };
-  btnCoinHeader->onClick = [this] {
-    if (UIDialog* d = UIDialog::instance()) d->PutDialogCoin();
+  // The coin shop, as the header's own coin button opens it.
+  btnCoinHeader->onClick = [] {
+    if (UIHeader* h = UIHeader::instance(); h && h->btnAddCoin && h->btnAddCoin->onClick) h->btnAddCoin->onClick();
   };
   layoutForScreen();
 }
@@ -746,6 +747,7 @@ void UIEditPark::update() {
     Host::Call(Host::kShowAD);
   });
   if (!IsShowing()) return;
+  ResetHeaderCoin();  // a purchase in the coin shop shows at once
   keyboard();
 }
 

@@ -78,6 +78,16 @@ TEST_F(EditScreens, AddAtTheLimitAsksForTheAdvertAndRefuses) {
 TEST_F(EditScreens, BuyingWithExactlyThePricePlacesTheObject) {
   DB& db = DB::instance();
   openEditPark();
+  // The screen's coin button opens the coin shop; coins bought show at once.
+  db.CurrentFreeX = 10;
+  tap("btnCoinHeader");
+  ASSERT_TRUE(showing("goXtoCoin"));
+  tap("btnCoin100");
+  tap("btnYes");
+  frames(1);
+  EXPECT_EQ(db.CurrentCoin, 100);
+  EXPECT_EQ(text("txCoinHeaderNum"), "100");
+  dialog()->RemoveDialog();
   tap("btnAdd");
   ASSERT_TRUE(ep()->IsAddBoardOpen());
   const int k = 66;  // a kind with no unit owned: it has to be bought
