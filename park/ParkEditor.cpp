@@ -485,6 +485,11 @@ void ParkEditor::ChangePark() {
 }
 
 void ParkEditor::HidePark() {
+  hiddenPark.clear();
+  if (isMyPark()) {
+    jibList->ReserveAllJib(0);
+    hiddenPark = jibList->BuildJson();
+  }
   for (GameObject* go : GameObject::findGameObjectsWithTag("Jib")) {
     activateTouchSingle(go, false);
     removeJib(go);
@@ -494,7 +499,11 @@ void ParkEditor::HidePark() {
 
 void ParkEditor::AppearPark() {
   DB& db = DB::instance();
-  deployPark(db.dbJib.GetJsonPark(db.ParkID));
+  // Edits the player ended without saving stay in the scene until the next park change;
+  // the show in between must not take them away.
+  const std::string text = isMyPark() && !hiddenPark.empty() ? hiddenPark : db.dbJib.GetJsonPark(db.ParkID);
+  hiddenPark.clear();
+  deployPark(text);
   activateTouch(false);
 }
 

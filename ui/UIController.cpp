@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "park/ParkEditor.h"
 #include "skater/Skater.h"
+#include "skater/SkaterRun.h"
 #include "skater/SkaterState.h"
 #include "sound/GameSound.h"
 #include "startup/HostBridge.h"
@@ -201,6 +202,7 @@ void UIController::OpenEditPark(bool isOpen) {
   if (isOpen) {
     if (UIEditPark* ep = UIEditPark::instance()) ep->StartDesign();
   } else {
+    if (skater && skater->skrun) skater->skrun->InitStepPlate();
     toMain();
   }
 }

@@ -726,13 +726,23 @@ void UIEditPark::BackAction() {
 // Until the main menu offers its park button, the screen brings its own entry, shown
 // only over the main menu and only while no other "btnEditPark" exists.
 void UIEditPark::MenuEntry(Widget*& entry, const char* name, const char* label, float y, std::function<void()> open) {
-  UIController* u = UIController::instance();
+  // Another widget of that name (the main menu's own button) takes over.
+  std::function<bool(const Widget&)> other = [&](const Widget& w) {
+    if (&w != entry && w.name == name) return true;
+    for (const auto& c : w.children())
+      if (other(*c)) return true;
+    return false;
+  };
+  if (other(eng::UI::root())) {
+    if (entry && entry->parent()) entry->parent()->remove(entry);
+    entry = nullptr;
+    return;
+  }
   if (!entry) {
-    Widget* other = eng::UI::find(name);
-    if (other) return;  // the main menu has it
     entry = WidgetKit::addButton(&eng::UI::root(), name, label, Anchor::Left, {190, y}, {300, 110}, 36);
     entry->onClick = std::move(open);
   }
+  UIController* u = UIController::instance();
   entry->visible = u && u->IsMainMenuShowing();
 }
 

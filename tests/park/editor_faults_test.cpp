@@ -240,3 +240,26 @@ TEST_F(EditFaults, ALongEditingSessionStaysConsistent) {
   EXPECT_TRUE(refused.empty()) << refused;
   EXPECT_LT(jl->idDepInc, 60);
 }
+
+// The draw show takes the park out and puts it back: what comes back is the park as the
+// player left it, unsaved edits included, and the park file is not touched.
+TEST_F(EditFaults, AParkShownAgainAfterTheDrawShowKeepsUnsavedEdits) {
+  ed->End();
+  ed->deployPark(park({rec(21, 0, "6,0,7"), rec(5, 1, "-6,0,3")}));
+  ed->ReservePark();
+  const std::string saved = *eng::Files::readText(parkPath());
+  GameObject* r = active(21).at(0);
+  r->transform().setPosition({12, 0, 12});
+  jl->SetInfo(r);
+  GameObject* b = active(5).at(0);
+  select(b);
+  ed->ToRemove();
+  ed->HidePark();
+  EXPECT_EQ(jl->GetJibsCount(), 0);
+  ed->AppearPark();
+  ASSERT_EQ(active(21).size(), 1u);
+  EXPECT_EQ(active(21)[0]->transform().position(), (Vec3{12, 0, 12}));
+  EXPECT_TRUE(active(5).empty());
+  EXPECT_EQ(remain(5), DB::instance().dbJib.GetStockInfo(5)->Stock);
+  EXPECT_EQ(*eng::Files::readText(parkPath()), saved);
+}
