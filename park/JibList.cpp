@@ -348,7 +348,8 @@ void JibList::ReserveAllJib(int /*uid*/) {
     for (eng::Transform* ch : transform().children()) {
       eng::GameObject* go = ch->gameObject();
       if (go->activeSelf() || go->tag != "Jib" || !IsRemoved(go->transform().position())) continue;
-      if (std::any_of(Jibs.begin(), Jibs.end(), [&](const Jib& j) { return JibName(j.idDeploy, j.idPrefab) == go->name; }))
+      if (std::any_of(Jibs.begin(), Jibs.end(),
+                      [&](const Jib& j) { return JibName(j.idDeploy, j.idPrefab) == go->name; }))
         continue;
       record(go, Stored);
     }

@@ -90,7 +90,8 @@ void ParkGenerator::keepFixedClear(eng::Transform* o) {
   Vec3 dir = glm::length(p) > 1e-3f ? glm::normalize(Vec3{p.x, 0, p.z}) : Vec3{1, 0, 0};
   for (int tries = 0; tries < 60; ++tries) {
     Box b = BoxOf(o);
-    bool clear = std::none_of(placedBoxes.begin(), placedBoxes.end(), [&](const Box& x) { return b.overlaps(x, kGap); });
+    bool clear =
+        std::none_of(placedBoxes.begin(), placedBoxes.end(), [&](const Box& x) { return b.overlaps(x, kGap); });
     if (clear) {
       placedBoxes.push_back(b);
       return;

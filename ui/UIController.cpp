@@ -267,9 +267,7 @@ void UIController::back() {
     return;
   }
   if (UIEditTrick* et = UIEditTrick::instance(); et && et->IsActive()) {
-    DB::instance().dbTrick.SaveInactives(false);
-    et->ShowTrick(false);
-    toMain();
+    et->BackAction();
     return;
   }
   if (UIEditPark* ep = UIEditPark::instance(); ep && ep->IsShowing() && ep->IsActive()) {

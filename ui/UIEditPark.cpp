@@ -206,8 +206,8 @@ void UIEditPark::build() {
   panel(captureBoard, "frameRight", Anchor::Center, {500, 0}, {6, 600}, fc)->blocksPointer = false;
   btnCapture = WidgetKit::addButton(captureBoard, "btnCapture", "SHUTTER", Anchor::Right, {-170, 0}, {240, 240}, 38);
   btnCapture->color = Style::kAccent;
-  btnCaptureCancel =
-      WidgetKit::addButton(captureBoard, "btnCaptureCancel", "CANCEL", Anchor::BottomRight, {-170, -90}, {240, 100}, kFont);
+  btnCaptureCancel = WidgetKit::addButton(captureBoard, "btnCaptureCancel", "CANCEL", Anchor::BottomRight, {-170, -90},
+                                          {240, 100}, kFont);
   captureBoard->visible = false;
 
   // Handlers.
@@ -383,7 +383,8 @@ void UIEditPark::StartDesign() {
 }
 
 void UIEditPark::showButtons(bool show) {
-  for (Widget* b : {btnEnd, btnAdd, btnRemove, btnMove, btnRot, btnCopy, btnTexAll, btnTexEach, btnRelease, btnSelectEnd})
+  for (Widget* b :
+       {btnEnd, btnAdd, btnRemove, btnMove, btnRot, btnCopy, btnTexAll, btnTexEach, btnRelease, btnSelectEnd})
     b->visible = show;
   UndoRedoBoard->visible = show;
   if (show) {
@@ -807,7 +808,7 @@ void UIEditPark::keyboard() {
   const Vec2 stick{eng::Input::axis("Horizontal"), eng::Input::axis("Vertical")};
   const float dt = eng::Time::unscaledDeltaTime();
   const float dist = std::max(10.0f, pe->SelectTransform ? glm::length(ct.position() - pe->SelectTransform->position())
-                                                          : std::fabs(ct.position().y) * 1.5f);
+                                                         : std::fabs(ct.position().y) * 1.5f);
   if (glm::length(stick) > 0.05f && dt > 0) {
     Vec3 f = ct.forward();
     f.y = 0;

@@ -28,7 +28,9 @@
 
 #include "engine/object.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class CameraController;
 class UIController;
 class ParkEditor;

@@ -92,7 +92,8 @@ void UIEditTrick::build() {
   scrollAir = scrollList(goTrick, "scrollAir", "goListContentAir", &goListContentAir);
   scrollGrind = scrollList(goTrick, "scrollGrind", "goListContentGrind", &goListContentGrind);
   scrollGrind->visible = false;
-  btnGachaListOpen = WidgetKit::addButton(goTrick, "btnGachaListOpen", "ODDS", Anchor::TopRight, {-110, 50}, {180, 80}, 32);
+  btnGachaListOpen =
+      WidgetKit::addButton(goTrick, "btnGachaListOpen", "ODDS", Anchor::TopRight, {-110, 50}, {180, 80}, 32);
 
   goExplain = goTrick->add(WidgetKind::Panel, "goExplain");
   goExplain->anchor = Anchor::Bottom;
@@ -104,10 +105,12 @@ void UIEditTrick::build() {
       "エアトリックが10個オンになっていない間は\nオフにしたトリック1つにつき\nエアトリックの得点が10%下がります";
   txExplainEn = WidgetKit::addLabel(goExplain, "txExplainEn", Anchor::Center, {0, 0}, {1060, 180}, 30);
   txExplainEn->text =
-      "While fewer than ten air tricks are on, every air trick\nswitched off lowers the score of the air tricks\nby 10%.";
+      "While fewer than ten air tricks are on, every air trick\nswitched off lowers the score of the air tricks\nby "
+      "10%.";
 
   // Draw buttons, along the panel's lower edge.
-  btnNewTrick1 = WidgetKit::addButton(goTrick, "btnNewTrick1", "DRAW 1   X10", Anchor::Bottom, {-260, -60}, {480, 90}, 36);
+  btnNewTrick1 =
+      WidgetKit::addButton(goTrick, "btnNewTrick1", "DRAW 1   X10", Anchor::Bottom, {-260, -60}, {480, 90}, 36);
   btnNewTrick11 =
       WidgetKit::addButton(goTrick, "btnNewTrick11", "DRAW 11   X100", Anchor::Bottom, {260, -60}, {480, 90}, 36);
   btnNewTrick1->color = Style::kAccent;
@@ -277,6 +280,13 @@ void UIEditTrick::ShowTrick(bool isshow) {
 }
 
 bool UIEditTrick::IsActive() const { return goTrick && goTrick->visible; }
+
+void UIEditTrick::BackAction() {
+  if (UIController* u = UIController::instance())
+    u->OpenEditTrick(false);  // stores the switches
+  else
+    ShowTrick(false);
+}
 
 void UIEditTrick::NewTrick(int len) {
   if (DB::instance().gameMode != DB::GameMode::MYPARK) {

@@ -18,7 +18,9 @@
 
 #include "engine/object.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class UITrickBar;
 
 class UIEditTrick : public eng::Behaviour {
@@ -51,6 +53,8 @@ class UIEditTrick : public eng::Behaviour {
   int GetTrickNumAir() const { return static_cast<int>(listUtbAir.size()); }
   void ShowTrick(bool isshow);
   bool IsActive() const;
+  // The Back step while the screen shows: store the switches, close, back to the menu.
+  void BackAction();
   // The explanation in the current language (also after a language change).
   void SetExplainLanguage();
   // The two draw buttons.

@@ -15,7 +15,9 @@
 
 #include "engine/object.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class Skater;
 class TrickInfo;
 class UITrickBar;

@@ -11,16 +11,18 @@
 
 #include "engine/graphics.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class JibStockInfo;
 
 class UIParkJibAddThm {
  public:
-  int id = 0;          // template id
-  int numCost = 0;     // price in coins
-  int numMax = 0;      // stock, 999 = unlimited
-  int numLast = 0;     // units not in use
-  float numSize = 0;   // metres
+  int id = 0;         // template id
+  int numCost = 0;    // price in coins
+  int numMax = 0;     // stock, 999 = unlimited
+  int numLast = 0;    // units not in use
+  float numSize = 0;  // metres
 
   eng::Widget* btn = nullptr;
   eng::Widget* img = nullptr;

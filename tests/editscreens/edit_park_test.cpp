@@ -42,7 +42,8 @@ TEST_F(EditScreens, ThumbnailsShowStockSizeOrPrice) {
   JibStockInfo none(42, 10, 5, 8);
   none.Remain = 0;
   JibStockInfo free(20, 0, 999, 2.5f);
-  const Case cases[] = {{limited, true, "2 / 5", 1.0f, ""}, {none, false, "", 0, "10"}, {free, true, "2.5 m", 0.62f, ""}};
+  const Case cases[] = {
+      {limited, true, "2 / 5", 1.0f, ""}, {none, false, "", 0, "10"}, {free, true, "2.5 m", 0.62f, ""}};
   for (const Case& c : cases) {
     t.SetNum(c.row);
     EXPECT_EQ(t.txHaveNum->visible, c.stockShown);
@@ -136,8 +137,8 @@ TEST_F(EditScreens, BackUndoesWhileUndoShowsThenStepsOut) {
   world->frame(1.0f / 60);
   eng::Input::setKey("Escape", false);
   frames(1);
-  EXPECT_FALSE(o->activeSelf());        // the placement was undone
-  EXPECT_TRUE(ep()->IsShowing());       // still editing
+  EXPECT_FALSE(o->activeSelf());   // the placement was undone
+  EXPECT_TRUE(ep()->IsShowing());  // still editing
   EXPECT_FALSE(showing("btnUndo"));
   EXPECT_TRUE(showing("btnRedo"));
   // Nothing left to undo: Back ends the screen and returns to the menu.
@@ -230,8 +231,8 @@ TEST_F(EditScreens, ReleaseTakesThePictureAndRecordsTheTime) {
   tap("btnOk");
   // Again within the hour: refused.
   tap("btnRelease");
-  EXPECT_TRUE(dialogSays(
-      "Release is up to once per hour. Please wait until one hour has passed since the last release."));
+  EXPECT_TRUE(
+      dialogSays("Release is up to once per hour. Please wait until one hour has passed since the last release."));
   EXPECT_FALSE(ep()->OnCapture());
 }
 

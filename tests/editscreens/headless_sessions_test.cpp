@@ -22,7 +22,8 @@ struct GameRun {
 };
 GameRun game(const std::string& args) {
   GameRun r;
-  FILE* p = popen((std::string(JIB_BINARY) + " --headless --seed 3 --now \"03/15/2024 12:00:00\" " + args + " 2>&1").c_str(), "r");
+  FILE* p = popen(
+      (std::string(JIB_BINARY) + " --headless --seed 3 --now \"03/15/2024 12:00:00\" " + args + " 2>&1").c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf;
   while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
@@ -33,7 +34,8 @@ GameRun game(const std::string& args) {
 }
 std::string fixture(const char* n) { return std::string(JIB_FIXTURES) + "/" + n; }
 struct Scratch {
-  fs::path p = fs::temp_directory_path() / ("jib-sessions-" + std::to_string(::getpid()) + "-" + std::to_string(rand()));
+  fs::path p =
+      fs::temp_directory_path() / ("jib-sessions-" + std::to_string(::getpid()) + "-" + std::to_string(rand()));
   Scratch() { fs::create_directories(p); }
   ~Scratch() { fs::remove_all(p); }
 };
