@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
+#include "engine/ui.h"
 #include "engine/world.h"
 #include "scene/BattleManager.h"
 #include "skater/Skater.h"
@@ -97,6 +98,12 @@ void installGameHooks() {
     j["ex"] = DB::instance().CurrentEx;
     // What the player's skater wears, read from its avatar.
     j["wear"] = s && s->skedi && s->skedi->avater ? WearCode::ToString(s->skedi->avater->Record()) : "";
+    j["x"] = DB::instance().GetTotalX();
+    int owned = 0;
+    for (int v : DB::instance().dbTrick.Tricks) owned += v < 0 ? -v : v;
+    j["trickCopies"] = owned;
+    const eng::Widget* trick = eng::UI::find("goTrick");
+    j["trickScreen"] = trick && trick->visibleInHierarchy();
   });
 }
 

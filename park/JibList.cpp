@@ -284,7 +284,9 @@ int JibList::AddJib(eng::GameObject* object, int idp, int idd) {
   rec.sca = t.localScale();
   matIdsFromObject(object, idp, rec);
   if (idd != -1) {
-    Jibs.erase(std::remove_if(Jibs.begin(), Jibs.end(), [&](const Jib& j) { return j.idDeploy == idd; }), Jibs.end());
+    auto same = [&](const Jib& j) { return j.idDeploy == idd; };
+    Jibs.erase(std::remove_if(Jibs.begin(), Jibs.end(), same), Jibs.end());
+    Stored.erase(std::remove_if(Stored.begin(), Stored.end(), same), Stored.end());
   }
   Jibs.push_back(rec);
   Jib from = rec;
@@ -318,12 +320,13 @@ void JibList::SetInfo(eng::GameObject* object) {
 
 void JibList::ReserveAllJib(int /*uid*/) {
   Jibs = {};
-  for (eng::GameObject* go : eng::GameObject::findGameObjectsWithTag("Jib")) {
+  Stored = {};
+  auto record = [&](eng::GameObject* go, std::vector<Jib>& into) {
     int idd = DeployIdOf(go->name);
     int idp = PrefabIdOf(go->name);
     if (idd < 0 || idp < 0) {
       eng::Log::warning("JibList: park object named \"" + go->name + "\" has no ids in its name, not recorded");
-      continue;
+      return false;
     }
     Jib rec;
     rec.idPrefab = idp;
@@ -333,9 +336,42 @@ void JibList::ReserveAllJib(int /*uid*/) {
     rec.rot = t.eulerAngles();
     rec.sca = t.localScale();
     matIdsFromObject(go, idp, rec);
-    Jibs.push_back(rec);
-    if (IsRemoved(rec.pos)) go->setActive(false);
+    into.push_back(rec);
     idDepInc = std::max(idDepInc, idd + 1);
+    return true;
+  };
+  for (eng::GameObject* go : eng::GameObject::findGameObjectsWithTag("Jib"))
+    if (record(go, Jibs) && IsRemoved(Jibs.back().pos)) go->setActive(false);
+  // Removed objects stay below the park for reuse; they are kept apart from the records
+  // the park file is made of.
+  if (gameObject()) {
+    for (eng::Transform* ch : transform().children()) {
+      eng::GameObject* go = ch->gameObject();
+      if (go->activeSelf() || go->tag != "Jib" || !IsRemoved(go->transform().position())) continue;
+      if (std::any_of(Jibs.begin(), Jibs.end(),
+                      [&](const Jib& j) { return JibName(j.idDeploy, j.idPrefab) == go->name; }))
+        continue;
+      record(go, Stored);
+    }
+  }
+}
+
+void JibList::Repose(eng::GameObject* object) {
+  if (!object) return;
+  int idd = DeployIdOf(object->name);
+  Jib* cur = idd < 0 ? nullptr : findRecord(idd);
+  if (!cur) return;
+  auto& t = object->transform();
+  cur->pos = t.position();
+  cur->rot = t.eulerAngles();
+  cur->sca = t.localScale();
+  if (cntUndo == 0 && !actions.empty()) {
+    UnReAct& last = actions.back();
+    if (last.toStatus.idDeploy == idd && IsRemoved(last.fromStatus.pos) && !IsRemoved(last.toStatus.pos)) {
+      last.toStatus = *cur;
+      last.fromStatus = *cur;
+      last.fromStatus.pos.y = RemovedY;
+    }
   }
 }
 
@@ -411,14 +447,35 @@ void JibList::ResetAction() {
   cntUndo = 0;
 }
 
+// The record takes the status undo or redo returns, so counting and reuse follow what is
+// placed now: an undone placement is below the park and reused by the next placement.
+void JibList::followStep(const Jib& now) {
+  if (Jib* cur = findRecord(now.idDeploy)) {
+    *cur = now;
+    return;
+  }
+  auto it = std::find_if(Stored.begin(), Stored.end(), [&](const Jib& j) { return j.idDeploy == now.idDeploy; });
+  if (it == Stored.end()) return;  // a record that cannot be found is left alone
+  Stored.erase(it);
+  Jibs.push_back(now);
+}
+
+const UnReAct* JibList::PeekUndo() const {
+  if (cntUndo >= GetActionCount()) return nullptr;
+  return &actions[GetActionCount() - cntUndo - 1];
+}
+
+const UnReAct* JibList::PeekRedo() const {
+  if (cntUndo <= 0) return nullptr;
+  return &actions[GetActionCount() - cntUndo];
+}
+
 std::optional<Jib> JibList::Undo() {
   if (cntUndo >= GetActionCount()) return std::nullopt;
   ++cntUndo;
   const UnReAct& step = actions[GetActionCount() - cntUndo];
   Jib r = step.fromStatus;
-  if (IsRemoved(step.toStatus.pos)) {
-    if (Jib* cur = findRecord(r.idDeploy); cur && IsRemoved(cur->pos)) cur->pos.y += 100.0f;
-  }
+  followStep(r);
   return r;
 }
 
@@ -427,9 +484,7 @@ std::optional<Jib> JibList::Redo() {
   --cntUndo;
   const UnReAct& step = actions[GetActionCount() - 1 - cntUndo];
   Jib r = step.toStatus;
-  if (IsRemoved(step.fromStatus.pos)) {
-    if (Jib* cur = findRecord(r.idDeploy); cur && IsRemoved(cur->pos)) cur->pos.y += 100.0f;
-  }
+  followStep(r);
   return r;
 }
 
@@ -445,8 +500,9 @@ int JibList::GetJibsCount() const {
 
 int JibList::IsExistJibUnder(int idp) const {
   int best = -1;
-  for (const auto& j : Jibs)
-    if (j.idPrefab == idp && IsRemoved(j.pos) && (best < 0 || j.idDeploy < best)) best = j.idDeploy;
+  for (const auto* list : {&Jibs, &Stored})
+    for (const auto& j : *list)
+      if (j.idPrefab == idp && IsRemoved(j.pos) && (best < 0 || j.idDeploy < best)) best = j.idDeploy;
   return best;
 }
 

@@ -73,6 +73,10 @@ class JibList : public eng::Component {
   int idDepInc = 0;
   std::vector<UnReAct> actions;
   int cntUndo = 0;
+  // Records of removed objects waiting below the park for reuse. They are not part of the
+  // park file; ReserveAllJib fills this list from the inactive objects at y -100, so a save
+  // does not make the editor forget them.
+  std::vector<Jib> Stored;
 
   JibList();
 
@@ -83,6 +87,10 @@ class JibList : public eng::Component {
   // when no new id can be handed out (the counter reached 1000; nothing is recorded).
   int AddJib(eng::GameObject* object, int idp, int idd);
   void SetInfo(eng::GameObject* object);
+  // Brings the record of an object to its scene pose without an undo step, after a pose
+  // was set right after placing (deployment, copy). When the newest step is this object's
+  // placement, that step follows too, so undo and redo restore the pose it really had.
+  void Repose(eng::GameObject* object);
   void ReserveAllJib(int uid);
   // Writes the park file and DB.dbJib.JsonParkMy. Returns false when the file was not
   // written (write failure, or writing is blocked because a damaged file sits there).
@@ -100,6 +108,9 @@ class JibList : public eng::Component {
   int GetActionCount() const { return static_cast<int>(actions.size()); }
   std::optional<Jib> Undo();
   std::optional<Jib> Redo();
+  // The step the next Undo / Redo would take, or nullptr.
+  const UnReAct* PeekUndo() const;
+  const UnReAct* PeekRedo() const;
   bool IsUndo() const { return cntUndo < GetActionCount(); }
   bool IsRedo() const { return cntUndo > 0; }
 
@@ -126,4 +137,6 @@ class JibList : public eng::Component {
  private:
   void matIdsFromObject(eng::GameObject* object, int idp, Jib& rec);
   Jib* findRecord(int idDeploy);
+  // The record follows an undo or redo: the returned status is what the scene shows now.
+  void followStep(const Jib& now);
 };

@@ -55,7 +55,7 @@ const eng::RaycastHit* lastTagged(const std::vector<eng::RaycastHit>& hits, cons
 
 std::string refusalText() {
   return DB::instance().Lang == "ja" ? "オブジェクトの数が最大値です\nこれ以上は増やせません"
-                                     : "你不能增加更多。 对象数量最大.";
+                                     : "The park holds the most objects it can.\nNo more can be added.";
 }
 
 }  // namespace
@@ -258,8 +258,14 @@ void ParkEditor::deployPark(const std::string& text) {
     obj->transform().setEulerAngles(e);
     obj->transform().setLocalScale(s);
     applyMats(obj, r.a, {r.f, r.g, r.h, r.i});
+    // The record holds the pose the object got, not its template's (the first edit after
+    // a park came back from the draw show must undo to here).
+    jibList->Repose(obj);
     // A warp just made brings its twin along; the next warp record, if any, places it.
-    if (r.a == 59 && pendingWarp && pendingWarp != obj) pendingWarp->transform().setPosition(p);
+    if (r.a == 59 && pendingWarp && pendingWarp != obj) {
+      pendingWarp->transform().setPosition(p);
+      jibList->Repose(pendingWarp);
+    }
   }
   changeGround(park.idmg);
   SelectTransform = nullptr;
@@ -487,6 +493,11 @@ void ParkEditor::ChangePark() {
 }
 
 void ParkEditor::HidePark() {
+  hiddenPark.clear();
+  if (isMyPark()) {
+    jibList->ReserveAllJib(0);
+    hiddenPark = jibList->BuildJson();
+  }
   for (GameObject* go : GameObject::findGameObjectsWithTag("Jib")) {
     activateTouchSingle(go, false);
     removeJib(go);
@@ -496,7 +507,11 @@ void ParkEditor::HidePark() {
 
 void ParkEditor::AppearPark() {
   DB& db = DB::instance();
-  deployPark(db.dbJib.GetJsonPark(db.ParkID));
+  // Edits the player ended without saving stay in the scene until the next park change;
+  // the show in between must not take them away.
+  const std::string text = isMyPark() && !hiddenPark.empty() ? hiddenPark : db.dbJib.GetJsonPark(db.ParkID);
+  hiddenPark.clear();
+  deployPark(text);
   activateTouch(false);
 }
 
@@ -693,6 +708,7 @@ bool ParkEditor::Duplicate() {
   obj->transform().setPosition(p);
   obj->transform().setRotation(q);
   obj->transform().setLocalScale(s);
+  jibList->Repose(obj);  // undo of a later edit, and redo of the copy, restore this pose
   marking();
   activateTouchSingle(obj, true);
   CursorScaling(camDist(), false);
@@ -715,7 +731,17 @@ void ParkEditor::ToChangeTex(int tab, int id) {
   }
 }
 
+namespace {
+bool placedNow(GameObject* o) { return o && o->activeSelf() && !JibList::IsRemoved(o->transform().position()); }
+bool placesOrRemoves(const UnReAct& st) {
+  return JibList::IsRemoved(st.fromStatus.pos) != JibList::IsRemoved(st.toStatus.pos);
+}
+}  // namespace
+
 void ParkEditor::ToUnRedo(bool isUndo) {
+  const UnReAct* st = isUndo ? jibList->PeekUndo() : jibList->PeekRedo();
+  if (!st) return;
+  const bool pairStep = st->toStatus.idPrefab == 59 && placesOrRemoves(*st);
   std::optional<Jib> r = isUndo ? jibList->Undo() : jibList->Redo();
   if (!r) return;
   SelectEnd();
@@ -724,25 +750,41 @@ void ParkEditor::ToUnRedo(bool isUndo) {
     eng::Log::warning("ParkEditor: no object " + getJibName(r->idDeploy, r->idPrefab) + " for the undo step");
     return;
   }
-  float notedY = o->transform().position().y;
-  o->transform().setPosition(r->pos);
-  o->transform().setEulerAngles(r->rot);
-  o->transform().setLocalScale(r->sca);
-  SelectTransform = &o->transform();
-  SelectIdp = JibList::PrefabIdOf(o->name);
-  marking();
-  if (!JibList::IsRemoved(r->pos)) {
-    if (notedY == JibList::RemovedY) {
-      if (isMyPark()) DB::instance().dbJib.DecrementUnlockJib(SelectIdp);
-      parklinks::uiUpdateAddBoardInfo(uiEditPark, SelectIdp);
-    }
-    o->setActive(true);
-  } else {
-    o->setActive(false);
-    if (isMyPark()) DB::instance().dbJib.IncrementUnlockJib(SelectIdp);
-    parklinks::uiUpdateAddBoardInfo(uiEditPark, SelectIdp);
-    SelectEnd();
+  // A warp pair was placed or removed in two steps; they are undone and redone together,
+  // and the pair holds one stock unit while either of its warps is placed.
+  GameObject* partner = nullptr;
+  std::optional<Jib> r2;
+  if (pairStep) {
+    partner = parklinks::warpTo(o);
+    const UnReAct* next = isUndo ? jibList->PeekUndo() : jibList->PeekRedo();
+    if (partner && next && placesOrRemoves(*next) && next->toStatus.idPrefab == 59 &&
+        getJibName(next->toStatus.idDeploy, 59) == partner->name)
+      r2 = isUndo ? jibList->Undo() : jibList->Redo();
   }
+  const bool before = placedNow(o) || placedNow(partner);
+  auto apply = [](GameObject* g, const Jib& j) {
+    g->transform().setPosition(j.pos);
+    g->transform().setEulerAngles(j.rot);
+    g->transform().setLocalScale(j.sca);
+    g->setActive(!JibList::IsRemoved(j.pos));
+  };
+  apply(o, *r);
+  if (r2 && partner) apply(partner, *r2);
+  const bool after = placedNow(o) || placedNow(partner);
+  const int idp = JibList::PrefabIdOf(o->name);
+  if (before != after) {
+    if (isMyPark()) {
+      if (after)
+        DB::instance().dbJib.DecrementUnlockJib(idp);
+      else
+        DB::instance().dbJib.IncrementUnlockJib(idp);
+    }
+    parklinks::uiUpdateAddBoardInfo(uiEditPark, idp);
+  }
+  if (!placedNow(o)) return;  // nothing to select: it went below the park
+  SelectTransform = &o->transform();
+  SelectIdp = idp;
+  marking();
 }
 
 // ---------------------------------------------------------------------------------
@@ -814,6 +856,12 @@ void ParkEditor::Press() {
         goCys->transform().setRotation(cursorMove ? cursorMove->transform().rotation() : eng::Quat{1, 0, 0, 0});
       else if (SelectTransform)
         goCys->transform().setRotation(SelectTransform->rotation());
+      // The z scale reads its drag against the cylinder (scale z = start - drag), so the
+      // cylinder is turned round: pulling the z handle outwards grows the object like the
+      // x and y handles do.
+      if (m == 10 && SelectTransform)
+        goCys->transform().setRotation(SelectTransform->rotation() *
+                                       glm::angleAxis(glm::radians(180.0f), Vec3{0, 1, 0}));
     }
     cursorScalingCys();
     if (m >= 8 && m <= 10) {

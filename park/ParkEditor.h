@@ -62,6 +62,9 @@ class ParkEditor : public eng::Behaviour {
   float maxScale = 10;
   int NumJibMax = 150;
   float groundTilling = 100;  // the ground texture's repeat, as last set
+  // The own park as the scene showed it when HidePark took it out (saved or not), so
+  // AppearPark brings back what the player left, not only the last saved park.
+  std::string hiddenPark;
 
   // ---- design
   eng::GameObject* cursorMove = nullptr;

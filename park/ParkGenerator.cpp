@@ -1,7 +1,10 @@
 #include "park/ParkGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/graphics.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "park/ParkEditor.h"
 
@@ -12,7 +15,93 @@ float ParkGenerator::rand() { return drawSource ? drawSource() : eng::Random::va
 eng::Transform* ParkGenerator::place(int idp) {
   if (!editor) return nullptr;
   if (!editor->AppearJib(idp, false)) return nullptr;
+  if (editor->SelectTransform) sectionObjs_.push_back(editor->SelectTransform);
   return editor->SelectTransform;
+}
+
+ParkGenerator::Box ParkGenerator::BoxOf(eng::Transform* t) {
+  Box b{1e9f, 1e9f, -1e9f, -1e9f};
+  if (!t) return b;
+  for (auto* r : t->gameObject()->getComponentsInChildren<eng::MeshRenderer>()) {
+    if (!r->mesh || r->mesh->positions.empty()) continue;
+    Vec3 mn, mx;
+    r->mesh->bounds(mn, mx);
+    for (int k = 0; k < 8; ++k) {
+      Vec3 c{k & 1 ? mx.x : mn.x, k & 2 ? mx.y : mn.y, k & 4 ? mx.z : mn.z};
+      Vec3 w = r->transform().transformPoint(c);
+      b.minX = std::min(b.minX, w.x);
+      b.maxX = std::max(b.maxX, w.x);
+      b.minZ = std::min(b.minZ, w.z);
+      b.maxZ = std::max(b.maxZ, w.z);
+    }
+  }
+  if (b.minX > b.maxX) {  // nothing drawn: the object's position only
+    Vec3 p = t->position();
+    b = {p.x, p.z, p.x, p.z};
+  }
+  return b;
+}
+
+void ParkGenerator::keepSectionClear() {
+  Box box{1e9f, 1e9f, -1e9f, -1e9f};
+  for (eng::Transform* t : sectionObjs_) {
+    Box o = BoxOf(t);
+    box = {std::min(box.minX, o.minX), std::min(box.minZ, o.minZ), std::max(box.maxX, o.maxX),
+           std::max(box.maxZ, o.maxZ)};
+  }
+  if (sectionObjs_.empty()) return;
+  // The arm of the plus this section stands on (section 0 is the centre).
+  Vec3 dir{0};
+  if (indSec == 1) dir = {1, 0, 0};
+  if (indSec == 2) dir = {0, 0, 1};
+  if (indSec == 3) dir = {-1, 0, 0};
+  if (indSec == 4) dir = {0, 0, -1};
+  if (dir != Vec3{0}) {
+    float shift = 0;
+    for (int pass = 0; pass < 8; ++pass) {
+      float need = 0;
+      for (const Box& o : placedBoxes) {
+        if (!box.overlaps(o, kGap)) continue;
+        if (dir.x > 0) need = std::max(need, o.maxX + kGap - box.minX);
+        if (dir.x < 0) need = std::max(need, box.maxX - (o.minX - kGap));
+        if (dir.z > 0) need = std::max(need, o.maxZ + kGap - box.minZ);
+        if (dir.z < 0) need = std::max(need, box.maxZ - (o.minZ - kGap));
+      }
+      if (need <= 0) break;
+      need += 1e-3f;
+      box.minX += dir.x * need;
+      box.maxX += dir.x * need;
+      box.minZ += dir.z * need;
+      box.maxZ += dir.z * need;
+      shift += need;
+    }
+    if (shift > 0) {
+      for (eng::Transform* t : sectionObjs_) t->setPosition(t->position() + dir * shift);
+      centerOfSection += dir * shift;
+    }
+  }
+  placedBoxes.push_back(box);
+  sectionObjs_.clear();
+}
+
+void ParkGenerator::keepFixedClear(eng::Transform* o) {
+  if (!o) return;
+  Vec3 p = o->position();
+  Vec3 dir = glm::length(p) > 1e-3f ? glm::normalize(Vec3{p.x, 0, p.z}) : Vec3{1, 0, 0};
+  for (int tries = 0; tries < 60; ++tries) {
+    Box b = BoxOf(o);
+    bool clear =
+        std::none_of(placedBoxes.begin(), placedBoxes.end(), [&](const Box& x) { return b.overlaps(x, kGap); });
+    if (clear) {
+      placedBoxes.push_back(b);
+      return;
+    }
+    o->setPosition(o->position() + dir * 2.0f);
+  }
+  // Far out and still in the way: leave it out of the park.
+  eng::Log::info("ParkGenerator: fixed object " + o->gameObject()->name + " left out, no clear place");
+  o->setPosition(p);
+  if (editor && editor->SelectTransform == o) editor->ToRemove();
 }
 
 std::array<float, 5> ParkGenerator::Shuffle(std::array<float, 5> a) {
@@ -30,6 +119,8 @@ std::array<float, 5> ParkGenerator::Shuffle(std::array<float, 5> a) {
 }
 
 void ParkGenerator::Generate(bool /*isMatRandom*/) {
+  placedBoxes.clear();
+  sectionObjs_.clear();
   scaYselection = Shuffle(scaYselection);
   for (int k = 0; k < 5; ++k) {
     generate();
@@ -111,6 +202,7 @@ void ParkGenerator::generate() {
     allInfoUwa.push_back({Vec3{centerOfSection.x, baseScaY, centerOfSection.z}, -1, 90});
 
   generateUwamono();
+  keepSectionClear();
   resetValue();
 }
 
@@ -363,25 +455,31 @@ void ParkGenerator::resetValue() {
 }
 
 void ParkGenerator::generateNnJibs() {
+  sectionObjs_.clear();
   int j = draw(8.999f);
   if (eng::Transform* o = place(nnIds[j])) {
     o->setPosition(Vec3{55, 0, -55});
     o->setEulerAngles(Vec3{0, -135, 0});
+    keepFixedClear(o);
   }
   int k = draw(8.999f);
   if (k == j) k = draw(8.999f);
   if (eng::Transform* o = place(nnIds[k])) {
     o->setPosition(Vec3{-55, 0, 55});
     o->setEulerAngles(Vec3{0, -135, 0});
+    keepFixedClear(o);
   }
   if (eng::Transform* o = place(40)) {
     o->setPosition(Vec3{55, 0, 55});
     o->setEulerAngles(Vec3{0, 135, 0});
+    keepFixedClear(o);
   }
   if (eng::Transform* o = place(511)) {
     o->setPosition(Vec3{-65, 0, -65});
     o->setEulerAngles(Vec3{0, 225, 0});
+    keepFixedClear(o);
   }
+  sectionObjs_.clear();
   if (editor) editor->SelectEnd();
 }
 

@@ -64,10 +64,29 @@ class ParkGenerator : public eng::Component {
   void resetValue();
   void generateNnJibs();
 
+  // Ground-plane boxes (x and z of min and max) of what the generator has placed: one per
+  // finished section, then one per fixed object. Sections never overlap each other.
+  struct Box {
+    float minX, minZ, maxX, maxZ;
+    bool overlaps(const Box& o, float gap) const {
+      return minX < o.maxX + gap && o.minX < maxX + gap && minZ < o.maxZ + gap && o.minZ < maxZ + gap;
+    }
+  };
+  std::vector<Box> placedBoxes;
+  // The ground-plane box of one object with its parts.
+  static Box BoxOf(eng::Transform* t);
+  static constexpr float kGap = 0.5f;
+
  private:
   float rand();
   int draw(float mul) { return static_cast<int>(std::floor(rand() * mul)); }
   eng::Transform* place(int idp);
+  // Moves the section just built outwards along its arm of the plus until it is clear of
+  // everything placed before it.
+  void keepSectionClear();
+  // Moves a fixed object outwards along its diagonal until it is clear, else takes it out.
+  void keepFixedClear(eng::Transform* o);
+  std::vector<eng::Transform*> sectionObjs_;
   std::mt19937_64 shuffleRng_{0};
   bool shuffleSeeded_ = false;
 };

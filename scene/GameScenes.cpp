@@ -25,6 +25,9 @@
 #include "ui/UIBattle.h"
 #include "ui/UIController.h"
 #include "ui/UIDialog.h"
+#include "ui/UIEditPark.h"
+#include "ui/UIEditTrick.h"
+#include "ui/UIGacha.h"
 #include "ui/UIHeader.h"
 #include "ui/UISkate.h"
 
@@ -102,6 +105,15 @@ void buildSoloParkScene() {
     battleManager->cameraController = cc;
     uiBattle->battleManager = battleManager;
   }
+  // The park edit, trick and draw-show screens.
+  eng::GameObject* editParkGo = eng::GameObject::create("UIEditPark");
+  UIEditPark* editPark = editParkGo->addComponent<UIEditPark>();
+  editPark->parkEditor = pe;
+  editPark->cameraController = cc;
+  editPark->uiController = uic;
+  pe->uiEditPark = editPark;
+  eng::GameObject::create("UIEditTrick")->addComponent<UIEditTrick>();
+  eng::GameObject::create("UIGacha")->addComponent<UIGacha>();
 
   eng::GameObject* pmGo = eng::GameObject::create("ProgressManager");
   ProgressManager* pm = pmGo->addComponent<ProgressManager>();

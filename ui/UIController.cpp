@@ -10,6 +10,7 @@
 #include "park/ParkEditor.h"
 #include "scene/ProgressManager.h"
 #include "skater/Skater.h"
+#include "skater/SkaterRun.h"
 #include "skater/SkaterState.h"
 #include "sound/GameSound.h"
 #include "startup/HostBridge.h"
@@ -17,6 +18,9 @@
 #include "ui/Style.h"
 #include "ui/UIDialog.h"
 #include "ui/UIEditSkater.h"
+#include "ui/UIEditPark.h"
+#include "ui/UIEditTrick.h"
+#include "ui/UIGacha.h"
 #include "ui/UIHeader.h"
 #include "ui/UISkate.h"
 #include "ui/WidgetKit.h"
@@ -229,6 +233,68 @@ void UIController::SetSelector() {
   if (uiEditSkater) uiEditSkater->SetAllSelector(DB::instance().Textures);
 }
 
+void UIController::OpenEditPark(bool isOpen) {
+  if (header()) header()->ShowHeader(!isOpen);
+  btnBack->visible = !isOpen;
+  if (isOpen) {
+    if (UIEditPark* ep = UIEditPark::instance()) ep->StartDesign();
+  } else {
+    if (skater && skater->skrun) skater->skrun->InitStepPlate();
+    toMain();
+  }
+}
+
+void UIController::OpenEditTrick(bool isOpen) {
+  if (CameraController* c = cam()) c->SetTabTrickPosition();
+  if (UIEditTrick* et = UIEditTrick::instance()) {
+    if (!isOpen && et->IsActive()) DB::instance().dbTrick.SaveInactives(false);
+    et->ShowTrick(isOpen);
+  }
+  if (!isOpen) {
+    toMain();
+  } else {
+    if (skater) skater->IdleOnMenu();
+    if (CameraController* c = cam()) c->SetTabTrickPosition();
+  }
+}
+
+void UIController::StartGacha(int len) {
+  UIDialog* d = dlg();
+  DB& db = DB::instance();
+  const int cost = len == 1 ? 10 : 100;
+  if (db.GetTotalX() < cost) {
+    if (d) d->PutDialogOk(Tx("X が足りません", "Not enough X."));
+    return;
+  }
+  if (!d) return;
+  d->ActYes = [this, len, cost] {
+    DB::instance().dbTrick.GetGachaResult(len, cost);
+    if (UIDialog* dd = dlg()) dd->RemoveDialog();
+    OpenEditTrick(false);
+    OpenSkate();
+    if (skater) skaterPosBack = skater->transform().position();
+    ShowSkateUI(false);
+    if (UIGacha* g = UIGacha::instance()) {
+      g->skater = skater;
+      g->Begin(len);
+    }
+  };
+  d->PutDialogYesNo(Tx(std::to_string(len) + "トリックを取得しますか\n\nX " + std::to_string(cost) + " を消費します",
+                       len == 1 ? "Draw 1 trick?\n\nIt costs X 10." : "Draw 11 tricks?\n\nIt costs X 100."));
+}
+
+void UIController::EndGacha() {
+  if (skater && skater->sound) skater->sound->EndGacha();
+  OpenMenu();
+  if (skater) {
+    skater->transform().setPosition(skaterPosBack);
+    stopBody(skater);
+  }
+  if (UIEditTrick* et = UIEditTrick::instance()) et->MakeList();
+  OpenEditTrick(true);
+  if (ParkEditor* pe = ParkEditor::instance()) pe->AppearPark();
+}
+
 void UIController::back() {
   UIDialog* d = dlg();
   if (d && d->IsDialogActive() && !d->IsLoading()) d->RemoveDialog();
@@ -239,6 +305,15 @@ void UIController::back() {
     OpenSkate();
     return;
   }
+  if (UIEditTrick* et = UIEditTrick::instance(); et && et->IsActive()) {
+    et->BackAction();
+    return;
+  }
+  if (UIEditPark* ep = UIEditPark::instance(); ep && ep->IsShowing() && ep->IsActive()) {
+    ep->BackAction();
+    return;
+  }
+  if (UIGacha* g = UIGacha::instance(); g && g->IsShowing()) return;  // the show ends with its OK
   // Riding (or no other screen): ask to quit.
   if (d) {
     d->ActYes = [] { eng::App::quit(); };
@@ -249,6 +324,6 @@ void UIController::back() {
 
 void UIController::update() {
   if (!skater) return;
-  if (IsMenu()) stopBody(skater);
+  if (IsMenu() && !(UIEditTrick::instance() && UIEditTrick::instance()->IsActive())) stopBody(skater);
   if (eng::Input::keyDown("Escape")) back();
 }

@@ -54,6 +54,12 @@ class UIController : public eng::Behaviour {
   // Opens (true) or closes the skater edit screen; closing returns to the menu.
   void OpenEditSkater(bool isOpen);
   void back();
+  // The park edit and trick screens: open (true) or close back to the main menu.
+  void OpenEditPark(bool isOpen);
+  void OpenEditTrick(bool isOpen);
+  // A paid draw of 1 or 11 tricks (asks first), and the end of the draw show.
+  void StartGacha(int len);
+  void EndGacha();
   // Called by the skater when it becomes the player's skater outside battles; the
   // skater edit screen fills its selectors from here.
   void SetSelector();

@@ -81,11 +81,16 @@ TEST_F(ParkTest, GeneratedBlocksAreLinedWithSidesThatMeetThemAndReachTheTop) {
     int corners = 0;
     for (int k : {6, 7, 11, 12, 13, 18, 31, 33}) corners += static_cast<int>(active(k).size());
     EXPECT_GE(corners, 5);
-    // The fixed objects.
+    // The fixed objects: at their places, or farther out on the same diagonal when a
+    // section reaches there.
+    auto onDiagonal = [](Vec3 p, Vec3 at) {
+      Vec3 d = glm::normalize(at);
+      return glm::length(p - d * glm::dot(p, d)) < 1e-3f && glm::dot(p, d) >= glm::length(at) - 1e-3f;
+    };
     ASSERT_EQ(active(40).size(), 1u);
-    EXPECT_EQ(active(40)[0]->transform().position(), (Vec3{55, 0, 55}));
+    EXPECT_TRUE(onDiagonal(active(40)[0]->transform().position(), Vec3{55, 0, 55}));
     ASSERT_EQ(active(511).size(), 1u);
-    EXPECT_EQ(active(511)[0]->transform().position(), (Vec3{-65, 0, -65}));
+    EXPECT_TRUE(onDiagonal(active(511)[0]->transform().position(), Vec3{-65, 0, -65}));
     EXPECT_EQ(ed->SelectTransform, nullptr);
   }
 }
@@ -427,4 +432,40 @@ TEST_F(ParkTest, TopPlacesNeedWideCells) {
     if (c.place) { EXPECT_EQ(g->allInfoUwa[0].baseN, c.n); }
     g->drawSource = nullptr;
   }
+}
+
+// Over many seeds no object of one section (or a fixed object) overlaps an object of
+// another by their ground-plane boxes, and the plus keeps its order of arms.
+TEST_F(ParkTest, SectionsAndFixedObjectsNeverOverlap) {
+  int overlaps = 0;
+  float worst = 0;
+  for (int seed = 1; seed <= 100; ++seed) {
+    restart();
+    eng::Random::seed(static_cast<uint64_t>(seed));
+    ed->generator->Generate(false);
+    // Group by section: a block (template 2) starts each; fixed objects are groups alone.
+    std::vector<GameObject*> objs = eng::GameObject::findGameObjectsWithTag("Jib");
+    std::sort(objs.begin(), objs.end(), [](GameObject* a, GameObject* b) {
+      return JibList::DeployIdOf(a->name) < JibList::DeployIdOf(b->name);
+    });
+    std::vector<int> group;
+    int sec = -1, fixedGroup = 100;
+    for (GameObject* g : objs) {
+      int idp = JibList::PrefabIdOf(g->name);
+      if (idp == 2) ++sec;
+      group.push_back(idp >= 500 || idp == 40 ? fixedGroup++ : sec);
+    }
+    ASSERT_EQ(sec, 4) << "seed " << seed;
+    std::vector<ParkGenerator::Box> boxes;
+    for (GameObject* g : objs) boxes.push_back(ParkGenerator::BoxOf(&g->transform()));
+    for (size_t a = 0; a < objs.size(); ++a)
+      for (size_t b = a + 1; b < objs.size(); ++b) {
+        if (group[a] == group[b] || !boxes[a].overlaps(boxes[b], -1e-3f)) continue;
+        ++overlaps;
+        float w = std::min(boxes[a].maxX, boxes[b].maxX) - std::max(boxes[a].minX, boxes[b].minX);
+        float d = std::min(boxes[a].maxZ, boxes[b].maxZ) - std::max(boxes[a].minZ, boxes[b].minZ);
+        worst = std::max(worst, w * d);
+      }
+  }
+  EXPECT_EQ(overlaps, 0) << "largest overlap area " << worst;
 }
