@@ -64,6 +64,11 @@ void installGameHooks() {
     j["skaters"] = int(DB::instance().Skaters.size());
     j["coin"] = DB::instance().CurrentCoin;
     j["stamina"] = DB::instance().CurrentSta;
+    j["ex"] = DB::instance().CurrentEx;
+    j["x"] = DB::instance().GetTotalX();
+    j["name"] = DB::instance().UserDisplayName;
+    j["language"] = DB::instance().Lang;
+    j["bots"] = DB::instance().IsBot;
   });
 }
 

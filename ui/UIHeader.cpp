@@ -43,9 +43,16 @@ Widget* addGroup(Widget* parent, const char* name, float x) {
   g->anchor = Anchor::Right;
   g->pivot = {0, 0.5f};
   g->position = {x, 0};
-  g->size = {300, 80};
+  g->size = {350, 80};
   g->color = {0, 0, 0, 0.3f};
   return g;
+}
+
+// The counter's name in the accent colour, at the left of its group.
+void addCaption(Widget* group, const char* name, const char* text) {
+  Widget* c = WidgetKit::addLeftLabel(group, name, {14, 0}, {80, 60}, 28);
+  c->text = text;
+  c->textColor = Style::kAccent;
 }
 
 bool allowedNameChar(unsigned char c) {
@@ -89,15 +96,18 @@ void UIHeader::build() {
   inputName->fontSize = 40;
   inputName->visible = false;
 
-  goSta = addGroup(goHeader, "goSta", -1000);
-  txSta = addText(goSta, "txSta", {20, 0}, {200, 70}, 36);
-  btnAddSta = addButton(goSta, "btnAddSta", "+", Anchor::Left, {230, 0}, {60, 60});
-  goCoin = addGroup(goHeader, "goCoin", -670);
-  txCoin = addText(goCoin, "txCoin", {20, 0}, {200, 70}, 36);
-  btnAddCoin = addButton(goCoin, "btnAddCoin", "+", Anchor::Left, {230, 0}, {60, 60});
-  goX = addGroup(goHeader, "goX", -340);
-  txX = addText(goX, "txX", {20, 0}, {200, 70}, 36);
-  btnAddX = addButton(goX, "btnAddX", "+", Anchor::Left, {230, 0}, {60, 60});
+  goSta = addGroup(goHeader, "goSta", -1090);
+  addCaption(goSta, "txStaCaption", "STA");
+  txSta = addText(goSta, "txSta", {96, 0}, {180, 70}, 36);
+  btnAddSta = addButton(goSta, "btnAddSta", "+", Anchor::Left, {276, 0}, {64, 64});
+  goCoin = addGroup(goHeader, "goCoin", -725);
+  addCaption(goCoin, "txCoinCaption", "COIN");
+  txCoin = addText(goCoin, "txCoin", {96, 0}, {180, 70}, 36);
+  btnAddCoin = addButton(goCoin, "btnAddCoin", "+", Anchor::Left, {276, 0}, {64, 64});
+  goX = addGroup(goHeader, "goX", -360);
+  addCaption(goX, "txXCaption", "X");
+  txX = addText(goX, "txX", {96, 0}, {180, 70}, 36);
+  btnAddX = addButton(goX, "btnAddX", "+", Anchor::Left, {276, 0}, {64, 64});
 }
 
 void UIHeader::start() {
