@@ -258,6 +258,9 @@ void UIController::toMain() {
   btnBack->text = kTexts("back");
   btnBack->visible = true;
   if (uiMainMenu) uiMainMenu->ShowBtns(true);
+  // The name is edited on the skater edit screen; while that screen is not part of the
+  // build, the menu offers the name button itself.
+  if (header() && !editSkaterBuilt()) header()->ShowNameBtn(true);
   if (CameraController* c = cam()) c->SetMenuPosition();
   if (skater) {
     skater->PoseOnMenu(false);

@@ -144,6 +144,7 @@ class UIController : public eng::Behaviour {
 
   // The screens built in their own files (UIControllerScreens.cpp). Each returns false
   // or does nothing while that screen is not part of the build.
+  bool editSkaterBuilt() const;
   bool editSkaterShowing() const;
   bool editSkaterThmShowing() const;
   bool backEditSkater();  // step 8 of back()

@@ -43,6 +43,14 @@
 
 // ---------------------------------------------------------------- skater edit
 
+bool UIController::editSkaterBuilt() const {
+#ifdef UIC_HAVE_EDIT_SKATER
+  return uiEditSkater != nullptr;
+#else
+  return false;
+#endif
+}
+
 bool UIController::editSkaterShowing() const {
 #ifdef UIC_HAVE_EDIT_SKATER
   return uiEditSkater && uiEditSkater->IsActive();

@@ -170,8 +170,8 @@ void UIHeader::ResetHeaderInfo() {
 void UIHeader::StartNameEdit() {
   btnName->visible = false;
   inputName->visible = true;
-  inputName->focused = true;
   inputName->text = DB::instance().UserDisplayName;
+  eng::UI::focus(inputName);
 }
 
 int UIHeader::Utf16Length(const std::string& s) {
