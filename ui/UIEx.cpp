@@ -26,6 +26,7 @@ const TextTable kTexts("Ex", {
 
 void tell(const char* id) {
   if (UIDialog* d = UIDialog::instance()) d->PutDialogOk(kTexts(id));
+  if (UIEx* e = UIEx::instance()) e->Show(true);  // the count is what the player has now
 }
 }  // namespace
 
