@@ -137,6 +137,10 @@ void UIController::build() {
   btnBack = addButton(layer_, "btnBack", Anchor::TopLeft, {120, 190}, {200, 100});
   btnBack->visible = false;
   btnMenu = addButton(layer_, "btnMenu", Anchor::TopLeft, {110, 80}, {180, 100});
+  Relabel();
+}
+
+void UIController::Relabel() {
   btnBack->text = kTexts("back");
   btnMenu->text = kTexts("menu");
 }
@@ -255,7 +259,7 @@ void UIController::OpenMenu() {
 
 void UIController::toMain() {
   Host::Call(Host::kShowMi);
-  btnBack->text = kTexts("back");
+  Relabel();
   btnBack->visible = true;
   if (uiMainMenu) uiMainMenu->ShowBtns(true);
   // The name is edited on the skater edit screen; while that screen is not part of the

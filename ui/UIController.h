@@ -89,6 +89,8 @@ class UIController : public eng::Behaviour {
   // Called by the skater when it becomes the player's skater outside battles; the
   // skater edit screen fills its selectors from here.
   void SetSelector();
+  // Writes the back and menu labels of the current language.
+  void Relabel();
 
   // Screens opened from the menu; closing one returns to the main menu.
   void OpenEditSkater(bool isOpen);

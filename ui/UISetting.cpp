@@ -7,6 +7,7 @@
 #include "startup/HostBridge.h"
 #include "ui/Style.h"
 #include "ui/Texts.h"
+#include "ui/UIController.h"
 #include "ui/UIHeader.h"
 #include "ui/UIMainMenu.h"
 #include "ui/WidgetKit.h"
@@ -49,8 +50,12 @@ const char* const kPolicyEn =
 
 const TextTable kPolicy("SettingPolicy", {{"policy", kPolicyJa, kPolicyEn}});
 
+// The knob's x is 45 or 215 (left or right); a knob of 140 with its left edge 45 before
+// its x sits flush in either end of a 310 track.
+constexpr float kKnobW = 140, kTrackW = 310;
+
 Widget* addHalf(Widget* track, const char* name, Anchor a) {
-  Widget* b = WidgetKit::addButton(track, name, "", a, {0, 0}, {130, 90}, 32);
+  Widget* b = WidgetKit::addButton(track, name, "", a, {0, 0}, {kTrackW / 2, 90}, 30);
   b->pivot = {a == Anchor::Left ? 0.0f : 1.0f, 0.5f};
   b->color = {0, 0, 0, 0.01f};  // the track draws the colour; the halves take the presses
   return b;
@@ -60,12 +65,13 @@ Widget* addSwitch(Widget* parent, const char* track, float y, const char* left, 
                   Widget** l, Widget** r, Widget** k) {
   Widget* t = parent->add(eng::WidgetKind::Panel, track);
   t->anchor = Anchor::Center;
-  t->position = {170, y};
-  t->size = {260, 90};
+  t->position = {190, y};
+  t->size = {kTrackW, 90};
   t->color = {0.22f, 0.26f, 0.36f, 1};
   *k = t->add(eng::WidgetKind::Image, knob);
   (*k)->anchor = Anchor::Left;
-  (*k)->size = {120, 78};
+  (*k)->size = {kKnobW, 78};
+  (*k)->pivot = {UISetting::kKnobLeft / kKnobW, 0.5f};
   (*k)->color = Style::kAccent;
   (*k)->blocksPointer = false;
   *l = addHalf(t, left, Anchor::Left);
@@ -139,6 +145,7 @@ void UISetting::relabel() {
   // The header and the menu behind the panel follow the language at once.
   if (UIMainMenu* m = UIMainMenu::instance()) m->Relabel();
   if (UIHeader* h = UIHeader::instance()) h->Relabel();
+  if (UIController* u = UIController::instance()) u->Relabel();
 }
 
 std::string UISetting::IdText(const std::string& id) { return id.size() > 10 ? id.substr(0, 10) : id; }
@@ -152,8 +159,6 @@ void UISetting::setLang(const std::string& lang) {
 
 void UISetting::SetInfo() {
   const DB& db = DB::instance();
-  // The knob's position is its centre.
-  for (Widget* k : {rectLang, rectSound, rectBot}) k->pivot = {0.5f, 0.5f};
   rectLang->position.x = db.Lang == "ja" ? kKnobRight : kKnobLeft;
   rectSound->position.x = db.IsSound ? kKnobLeft : kKnobRight;
   rectBot->position.x = db.IsBot ? kKnobLeft : kKnobRight;
