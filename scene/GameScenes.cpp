@@ -19,6 +19,7 @@
 #include "startup/DesktopHost.h"
 #include "startup/HostBridge.h"
 #include "startup/Splash.h"
+#include "ui/MenuNavigator.h"
 #include "ui/UIClass.h"
 #include "ui/UIController.h"
 #include "ui/UIDialog.h"
@@ -93,6 +94,8 @@ void buildSoloParkScene() {
   uic->uiSetting = menuGo->addComponent<UISetting>();
   eng::GameObject* dialogGo = eng::GameObject::create(Host::kReceiverObject);
   UIDialog* dialog = dialogGo->addComponent<UIDialog>();
+  // The keyboard and controller highlight draws over everything, the dialogs too.
+  eng::GameObject::create("MenuNavigator")->addComponent<MenuNavigator>();
   dialog->uiHeader = header;
   header->dialog = dialog;
   uic->cameraController = cc;
