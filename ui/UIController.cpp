@@ -516,9 +516,9 @@ int UIController::GetTrickNumAir() const {
   return n;
 }
 
-void UIController::followUp(const char* name, void (UIController::*dialogFn)()) {
-  if (!eng::World::exists()) return (this->*dialogFn)();
-  eng::World::current().scheduler().invoke(this, name, kFollowUpSeconds, [this, dialogFn] { (this->*dialogFn)(); });
+void UIController::followUp(const char* name, std::function<void()> next) {
+  if (!eng::World::exists()) return next();
+  eng::World::current().scheduler().invoke(this, name, kFollowUpSeconds, std::move(next));
 }
 
 void UIController::CheckRental() {
@@ -544,7 +544,7 @@ void UIController::RentalDialogA() {
   if (!d) return;
   d->ActYes = [this] {
     DB& db = DB::instance();
-    if (db.GetTotalX() < 100) return followUp("RentalDialogC", &UIController::RentalDialogC);
+    if (db.GetTotalX() < 100) return followUp("RentalDialogC", [this] { RentalDialogC(); });
     db.PayX(
         100, true,
         [this] {
@@ -555,11 +555,11 @@ void UIController::RentalDialogA() {
         [this] {
           UIDialog* dd = dlg();
           if (!dd) return;
-          dd->ActOk = [this] { followUp("RentalDialogA", &UIController::RentalDialogA); };
+          dd->ActOk = [this] { followUp("RentalDialogA", [this] { RentalDialogA(); }); };
           dd->PutDialogOk(kTexts("payFailed"));
         });
   };
-  d->ActNo = [this] { followUp("RentalDialogB", &UIController::RentalDialogB); };
+  d->ActNo = [this] { followUp("RentalDialogB", [this] { RentalDialogB(); }); };
   d->PutDialogYesNo(kTexts("rentalA"));
 }
 
@@ -576,7 +576,7 @@ void UIController::RentalDialogB() {
           if (UIDialog* dd = dlg()) dd->PutDialogOk(kTexts("returnFailed"));
         });
   };
-  d->ActNo = [this] { followUp("RentalDialogA", &UIController::RentalDialogA); };
+  d->ActNo = [this] { followUp("RentalDialogA", [this] { RentalDialogA(); }); };
   d->PutDialogYesNo(kTexts("rentalB"));
 }
 
@@ -591,7 +591,7 @@ void UIController::RentalDialogC() {
     };
     dd->PutDialogX();
   };
-  d->ActNo = [this] { followUp("RentalDialogB", &UIController::RentalDialogB); };
+  d->ActNo = [this] { followUp("RentalDialogB", [this] { RentalDialogB(); }); };
   d->PutDialogYesNo(kTexts("rentalC"));
 }
 

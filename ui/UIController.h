@@ -13,6 +13,7 @@
 // visitors) are reached through UIControllerScreens.cpp; see README "Adding a screen".
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/math.h"
@@ -137,7 +138,7 @@ class UIController : public eng::Behaviour {
   void wideLayout();
   void findScreens();
   void startGachaShow(int cards);
-  void followUp(const char* name, void (UIController::*dialogFn)());
+  void followUp(const char* name, std::function<void()> next);
   void notYet(const char* what);
   CameraController* cam() const;
   UIDialog* dlg();

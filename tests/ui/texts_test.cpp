@@ -115,10 +115,12 @@ TEST_F(EnglishScreens, WalkThroughEveryScreenShowsNoCjk) {
   db.PhaseRental = 0;
   uic->CheckRental();
   check("rental offer");
-  for (auto fn : {&UIController::RentalDialogA, &UIController::RentalDialogB, &UIController::RentalDialogC}) {
-    (uic->*fn)();
-    check("rental end");
-  }
+  uic->RentalDialogA();
+  check("rental end A");
+  uic->RentalDialogB();
+  check("rental end B");
+  uic->RentalDialogC();
+  check("rental end C");
   dlg->RemoveDialog();
   uic->back();
   check("quit");
