@@ -13,8 +13,6 @@ using eng::Anchor;
 using eng::Widget;
 
 namespace {
-UIClass* g_instance = nullptr;
-
 const TextTable kTexts("Class", {
     {"title", "クラス", "CLASS"},
 });
@@ -34,23 +32,11 @@ std::string percentText(float p) {
 }
 }  // namespace
 
-UIClass* UIClass::instance() { return g_instance; }
 const TextTable& UIClass::texts() { return kTexts; }
-
-void UIClass::awake() {
-  g_instance = this;
-  build();
-}
-
-void UIClass::onDestroy() {
-  if (g_instance == this) g_instance = nullptr;
-  WidgetKit::removeFromRoot(root);
-}
 
 void UIClass::build() {
   if (root) return;
-  root = WidgetKit::addPanel(&eng::UI::root(), "goUiClass", Anchor::Center, {0, 40}, {1100, 820});
-  txTitle_ = WidgetKit::addLabel(root, "txClassTitle", Anchor::Top, {0, 60}, {900, 70}, 48);
+  makePanel("goUiClass", {1100, 820}, "txClassTitle", &txTitle_);
   txName = WidgetKit::addLabel(root, "txName", Anchor::Center, {230, -60}, {560, 70}, 44);
   txNum = WidgetKit::addLabel(root, "txNum", Anchor::Center, {230, 30}, {560, 70}, 44);
   txNum->textColor = {1.0f, 0.85f, 0.45f, 1};
@@ -104,4 +90,3 @@ void UIClass::ShowForPlayer() {
 }
 
 void UIClass::Show(bool isShow) { root->visible = isShow; }
-bool UIClass::IsActive() const { return root && root->visible; }

@@ -8,16 +8,13 @@
 #include <array>
 #include <string>
 
-#include "engine/object.h"
+#include "ui/MenuPanel.h"
 
 namespace eng { class Widget; }
 class TextTable;
 
-class UIClass : public eng::Behaviour {
+class UIClass : public MenuPanel<UIClass> {
  public:
-  static UIClass* instance();
-
-  eng::Widget* root = nullptr;  // "goUiClass"
   eng::Widget* goLine = nullptr;
   eng::Widget* txName = nullptr;
   eng::Widget* txNum = nullptr;
@@ -29,7 +26,6 @@ class UIClass : public eng::Behaviour {
   // Fills the panel from the player's rank history and shows it.
   void ShowForPlayer();
   void Show(bool isShow);
-  bool IsActive() const;
 
   struct Standing {
     int classIndex = 0;  // into StrClasses
@@ -41,10 +37,8 @@ class UIClass : public eng::Behaviour {
 
   static const TextTable& texts();
 
-  void awake() override;
-  void onDestroy() override;
-
  private:
+  friend class MenuPanel<UIClass>;
   void build();
   eng::Widget* txTitle_ = nullptr;
   float scaleMidY_ = 0;  // panel y of class height 0

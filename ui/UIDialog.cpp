@@ -41,18 +41,7 @@ const TextTable kTexts("Dialog", {
 bool shown(const Widget* w) { return w && w->visible; }
 
 Widget* addPanel(Widget* parent, const char* name, eng::Vec2 size) {
-  Widget* p = parent->add(WidgetKind::Panel, name);
-  p->size = size;
-  p->color = Style::kPanel;
-  p->visible = false;
-  // A lighter strip along the top edge gives the panel a frame.
-  Widget* rim = p->add(WidgetKind::Image, std::string(name) + "Rim");
-  rim->anchor = Anchor::Top;
-  rim->pivot = {0.5f, 0};
-  rim->size = {size.x, 8};
-  rim->color = Style::kAccent;
-  rim->blocksPointer = false;
-  return p;
+  return WidgetKit::addPanel(parent, name, Anchor::Center, {0, 0}, size);
 }
 
 Widget* addButton(Widget* parent, const char* name, const std::string& label, eng::Vec2 pos, eng::Vec2 size = {260, 110}) {
@@ -67,6 +56,22 @@ Widget* addShopPack(Widget* parent, const char* name, const std::string& label, 
 
 Widget* addTitle(Widget* parent, const char* name, float y, float font) {
   return WidgetKit::addLabel(parent, name, Anchor::Center, {0, y}, {1000, 80}, font);
+}
+
+struct Pack {
+  const char* name;
+  const char* label;
+};
+
+// A shop: title, hint, four packs in a row and a back button.
+Widget* addShop(Widget* parent, const char* name, const std::string& textPrefix, const Pack (&packs)[4],
+                Widget** const (&out)[4], Widget** back, const char* backName, Widget** title, Widget** hint) {
+  Widget* shop = addPanel(parent, name, {1200, 640});
+  *title = addTitle(shop, (textPrefix + "Title").c_str(), -250, 52);
+  *hint = addTitle(shop, (textPrefix + "Hint").c_str(), -175, 34);
+  for (int i = 0; i < 4; ++i) *out[i] = addShopPack(shop, packs[i].name, packs[i].label, {-405.0f + 270 * i, 0});
+  *back = addButton(shop, backName, "BACK", {0, 220});
+  return shop;
 }
 
 bool isBattle() { return DB::instance().gameMode == DB::GameMode::BATTLE; }
@@ -105,23 +110,13 @@ void UIDialog::build() {
   scrim_->color = {0, 0, 0, 0.55f};
   scrim_->visible = false;
 
-  goXtoCoin = addPanel(root_, "goXtoCoin", {1200, 640});
-  txCoinTitle_ = addTitle(goXtoCoin, "txCoinTitle", -250, 52);
-  txCoinHint_ = addTitle(goXtoCoin, "txCoinHint", -175, 34);
-  btnCoin100 = addShopPack(goXtoCoin, "btnCoin100", "100 COIN\n\nX 10", {-405, 0});
-  btnCoin500 = addShopPack(goXtoCoin, "btnCoin500", "500 COIN\n\nX 50", {-135, 0});
-  btnCoin1000 = addShopPack(goXtoCoin, "btnCoin1000", "1000 COIN\n\nX 100", {135, 0});
-  btnCoin3000 = addShopPack(goXtoCoin, "btnCoin3000", "3000 COIN\n\nX 300", {405, 0});
-  btnCoinBack = addButton(goXtoCoin, "btnCoinBack", "BACK", {0, 220});
-
-  goX = addPanel(root_, "goX", {1200, 640});
-  txXTitle_ = addTitle(goX, "txXTitle", -250, 52);
-  txXHint_ = addTitle(goX, "txXHint", -175, 34);
-  btnX10 = addShopPack(goX, "btnX10", "X 10", {-405, 0});
-  btnX50 = addShopPack(goX, "btnX50", "X 50", {-135, 0});
-  btnX100 = addShopPack(goX, "btnX100", "X 100", {135, 0});
-  btnX300 = addShopPack(goX, "btnX300", "X 300", {405, 0});
-  btnXBack = addButton(goX, "btnXBack", "BACK", {0, 220});
+  Widget** coin[] = {&btnCoin100, &btnCoin500, &btnCoin1000, &btnCoin3000};
+  goXtoCoin = addShop(root_, "goXtoCoin", "txCoin", {{"btnCoin100", "100 COIN\n\nX 10"}, {"btnCoin500", "500 COIN\n\nX 50"},
+                       {"btnCoin1000", "1000 COIN\n\nX 100"}, {"btnCoin3000", "3000 COIN\n\nX 300"}},
+                       coin, &btnCoinBack, "btnCoinBack", &txCoinTitle_, &txCoinHint_);
+  Widget** x[] = {&btnX10, &btnX50, &btnX100, &btnX300};
+  goX = addShop(root_, "goX", "txX", {{"btnX10", "X 10"}, {"btnX50", "X 50"}, {"btnX100", "X 100"}, {"btnX300", "X 300"}}, x,
+                &btnXBack, "btnXBack", &txXTitle_, &txXHint_);
 
   // The question goes last so it draws over everything else of the layer.
   goDialog = addPanel(root_, "goDialog", {1000, 520});

@@ -13,8 +13,6 @@ using eng::Anchor;
 using eng::Widget;
 
 namespace {
-UIEx* g_instance = nullptr;
-
 const TextTable kTexts("Ex", {
     {"title", "EX 交換", "EX EXCHANGE"},
     {"sta", "150 EX\n↓\nスタミナ +50", "150 EX\n↓\nSTAMINA +50"},
@@ -30,23 +28,11 @@ void tell(const char* id) {
 }
 }  // namespace
 
-UIEx* UIEx::instance() { return g_instance; }
 const TextTable& UIEx::texts() { return kTexts; }
-
-void UIEx::awake() {
-  g_instance = this;
-  build();
-}
-
-void UIEx::onDestroy() {
-  if (g_instance == this) g_instance = nullptr;
-  WidgetKit::removeFromRoot(root);
-}
 
 void UIEx::build() {
   if (root) return;
-  root = WidgetKit::addPanel(&eng::UI::root(), "goUiEx", Anchor::Center, {0, 40}, {1200, 640});
-  txTitle_ = WidgetKit::addLabel(root, "txExTitle", Anchor::Top, {0, 70}, {1000, 80}, 52);
+  makePanel("goUiEx", {1200, 640}, "txExTitle", &txTitle_);
   txEx = WidgetKit::addLabel(root, "txEx", Anchor::Top, {0, 160}, {1000, 80}, 60);
   txEx->textColor = {1.0f, 0.85f, 0.45f, 1};
   const eng::Vec2 size{330, 260};
@@ -75,8 +61,6 @@ void UIEx::Show(bool isShow) {
   if (isShow) refresh();
   root->visible = isShow;
 }
-
-bool UIEx::IsActive() const { return root && root->visible; }
 
 void UIEx::ExToSta() {
   DB& db = DB::instance();

@@ -3,16 +3,13 @@
 // Widgets: panel "goUiEx" with "txExTitle", "txEx", "btnExSta", "btnExCoin", "btnExX".
 #pragma once
 
-#include "engine/object.h"
+#include "ui/MenuPanel.h"
 
 namespace eng { class Widget; }
 class TextTable;
 
-class UIEx : public eng::Behaviour {
+class UIEx : public MenuPanel<UIEx> {
  public:
-  static UIEx* instance();
-
-  eng::Widget* root = nullptr;  // "goUiEx"
   eng::Widget* btnExSta = nullptr;
   eng::Widget* btnExCoin = nullptr;
   eng::Widget* btnExX = nullptr;
@@ -23,17 +20,14 @@ class UIEx : public eng::Behaviour {
   static constexpr int kXCost = 300, kXGain = 10;
 
   void Show(bool isShow);
-  bool IsActive() const;
   void ExToSta();
   void ExToCoin();
   void ExToX();
 
   static const TextTable& texts();
 
-  void awake() override;
-  void onDestroy() override;
-
  private:
+  friend class MenuPanel<UIEx>;
   void build();
   void refresh();
   eng::Widget* txTitle_ = nullptr;

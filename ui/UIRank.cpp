@@ -9,8 +9,6 @@
 using eng::Anchor;
 
 namespace {
-UIRank* g_instance = nullptr;
-
 const TextTable kTexts("Rank", {
     {"title", "最近のバトル結果", "RECENT BATTLES"},
     {"empty", "まだバトルの記録がありません", "No battles yet."},
@@ -27,23 +25,11 @@ bool isPlace(const std::string& p, int& v) {
 }
 }  // namespace
 
-UIRank* UIRank::instance() { return g_instance; }
 const TextTable& UIRank::texts() { return kTexts; }
-
-void UIRank::awake() {
-  g_instance = this;
-  build();
-}
-
-void UIRank::onDestroy() {
-  if (g_instance == this) g_instance = nullptr;
-  WidgetKit::removeFromRoot(root);
-}
 
 void UIRank::build() {
   if (root) return;
-  root = WidgetKit::addPanel(&eng::UI::root(), "goUiRank", Anchor::Center, {0, 40}, {900, 820});
-  txTitle_ = WidgetKit::addLabel(root, "txRankTitle", Anchor::Top, {0, 60}, {800, 70}, 48);
+  makePanel("goUiRank", {900, 820}, "txRankTitle", &txTitle_);
   txList = WidgetKit::addLabel(root, "txRankList", Anchor::Center, {0, 40}, {760, 640}, 40);
   txEmpty_ = WidgetKit::addLabel(root, "txRankEmpty", Anchor::Center, {0, 0}, {760, 100}, 40);
 }
@@ -76,5 +62,3 @@ void UIRank::Show(bool isShow) {
   }
   root->visible = isShow;
 }
-
-bool UIRank::IsActive() const { return root && root->visible; }

@@ -5,20 +5,16 @@
 
 #include <string>
 
-#include "engine/object.h"
+#include "ui/MenuPanel.h"
 
 namespace eng { class Widget; }
 class TextTable;
 
-class UIRank : public eng::Behaviour {
+class UIRank : public MenuPanel<UIRank> {
  public:
-  static UIRank* instance();
-
-  eng::Widget* root = nullptr;  // "goUiRank"
   eng::Widget* txList = nullptr;
 
   void Show(bool isShow);
-  bool IsActive() const;
 
   // Battles recorded in a rank history (entries other than -1).
   static int BattleCount(const std::string& rankHistory);
@@ -27,10 +23,8 @@ class UIRank : public eng::Behaviour {
 
   static const TextTable& texts();
 
-  void awake() override;
-  void onDestroy() override;
-
  private:
+  friend class MenuPanel<UIRank>;
   void build();
   eng::Widget* txTitle_ = nullptr;
   eng::Widget* txEmpty_ = nullptr;

@@ -18,8 +18,6 @@ using eng::Widget;
 std::function<void(const std::string&)> UISetting::urlOpener;
 
 namespace {
-UISetting* g_instance = nullptr;
-
 const TextTable kTexts("Setting", {
     {"title", "設定", "SETTINGS"},
     {"id", "ID: {0}", "ID: {0}"},
@@ -87,24 +85,16 @@ Widget* addRowLabel(Widget* parent, const char* name, float y) {
 }
 }  // namespace
 
-UISetting* UISetting::instance() { return g_instance; }
 const TextTable& UISetting::texts() { return kTexts; }
 
-void UISetting::awake() {
-  g_instance = this;
-  build();
-}
-
 void UISetting::onDestroy() {
-  if (g_instance == this) g_instance = nullptr;
-  WidgetKit::removeFromRoot(root);
   WidgetKit::removeFromRoot(goPolicy);
+  MenuPanel::onDestroy();
 }
 
 void UISetting::build() {
   if (root) return;
-  root = WidgetKit::addPanel(&eng::UI::root(), "goUiSetting", Anchor::Center, {0, 40}, {1000, 800});
-  txTitle_ = WidgetKit::addLabel(root, "txSettingTitle", Anchor::Top, {0, 60}, {800, 70}, 48);
+  makePanel("goUiSetting", {1000, 800}, "txSettingTitle", &txTitle_);
   txId = WidgetKit::addLabel(root, "txId", Anchor::Top, {0, 140}, {800, 60}, 34);
   txId->textColor = {0.75f, 0.8f, 0.9f, 1};
   txLangLabel_ = addRowLabel(root, "txLangLabel", -150);
@@ -196,7 +186,6 @@ void UISetting::Show(bool isShow) {
   root->visible = isShow;
 }
 
-bool UISetting::IsActive() const { return root && root->visible; }
 
 void UISetting::SoundOn() {
   rectSound->position.x = kKnobLeft;

@@ -12,17 +12,14 @@
 #include <functional>
 #include <string>
 
-#include "engine/object.h"
+#include "ui/MenuPanel.h"
 #include "fx/ButtonUD.h"
 
 namespace eng { class Widget; }
 class TextTable;
 
-class UISetting : public eng::Behaviour {
+class UISetting : public MenuPanel<UISetting> {
  public:
-  static UISetting* instance();
-
-  eng::Widget* root = nullptr;  // "goUiSetting"
   eng::Widget* txId = nullptr;
   eng::Widget* btnLangJa = nullptr;
   eng::Widget* btnLangEn = nullptr;
@@ -52,7 +49,6 @@ class UISetting : public eng::Behaviour {
 
   void SetInfo();
   void Show(bool isShow);
-  bool IsActive() const;
   void SoundOn();
   void SoundOff();
   void AIOn();
@@ -67,10 +63,10 @@ class UISetting : public eng::Behaviour {
 
   static const TextTable& texts();
 
-  void awake() override;
   void onDestroy() override;
 
  private:
+  friend class MenuPanel<UISetting>;
   void build();
   void relabel();
   void setLang(const std::string& lang);
