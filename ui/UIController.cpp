@@ -193,6 +193,8 @@ void UIController::Init(Skater* s) {
   };
   if (uiMainMenu) uiMainMenu->Init();
   if (header()) header()->Init();
+  editTrickInit();
+  editParkInit();
   OpenSkate();
 }
 
@@ -273,8 +275,8 @@ void UIController::toMain() {
 }
 
 void UIController::SetSelector() {
-  // The skater edit screen fills its thumbnails from DB.Textures (UIControllerScreens.cpp).
-  editSkaterBackRoot();
+  // The skater edit screen fills its thumbnails from DB.Textures.
+  editSkaterSetAllSelector();
 }
 
 // ---------------------------------------------------------------- screens
@@ -296,7 +298,10 @@ void UIController::OpenEditSkater(bool isOpen) {
 
 void UIController::OpenEditTrick(bool isOpen) {
   CameraController* c = cam();
-  if (isOpen && !editTrickShowing() && !editTrickShow(false) && !editTrickShow(true)) return notYet("trick edit");
+  if (!editTrickBuilt()) {
+    if (isOpen) return notYet("trick edit");
+    return toMain();
+  }
   if (c) c->SetTabTrickPosition();
   editTrickShow(isOpen);
   if (!isOpen) return toMain();

@@ -153,6 +153,10 @@ class UIController : public eng::Behaviour {
   bool backEditSkater();  // step 8 of back()
   void editSkaterBackRoot();
   bool editSkaterOpen(bool isOpen);
+  void editSkaterSetAllSelector();
+  bool editTrickBuilt() const;
+  void editTrickInit();
+  void editParkInit();
   bool editTrickShowing() const;
   bool editTrickShow(bool isOpen);
   void editTrickMakeList();

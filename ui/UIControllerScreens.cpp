@@ -6,8 +6,9 @@
 // screens' operation names; README "Adding a screen" lists what each screen offers.
 #include "ui/UIController.h"
 
-#include "appearance/PictureController.h"
 #include "data/DB.h"
+#include "engine/ui.h"
+#include "ui/Texts.h"
 #include "ui/UIDialog.h"
 #include "ui/UIHeader.h"
 
@@ -78,6 +79,12 @@ bool UIController::editSkaterOpen(bool isOpen) {
 #endif
 }
 
+void UIController::editSkaterSetAllSelector() {
+#ifdef UIC_HAVE_EDIT_SKATER
+  if (uiEditSkater) uiEditSkater->SetAllSelector();
+#endif
+}
+
 void UIController::editSkaterBackRoot() {
 #ifdef UIC_HAVE_EDIT_SKATER
   if (uiEditSkater) uiEditSkater->BackRoot();
@@ -114,6 +121,20 @@ bool UIController::backEditSkater() {
 }
 
 // ---------------------------------------------------------------- trick edit and gacha
+
+bool UIController::editTrickBuilt() const {
+#ifdef UIC_HAVE_EDIT_TRICK
+  return uiEditTrick != nullptr;
+#else
+  return false;
+#endif
+}
+
+void UIController::editTrickInit() {
+#ifdef UIC_HAVE_EDIT_TRICK
+  if (uiEditTrick) uiEditTrick->Init();
+#endif
+}
 
 bool UIController::editTrickShowing() const {
 #ifdef UIC_HAVE_EDIT_TRICK
@@ -170,6 +191,12 @@ bool UIController::editParkStart() {
   return true;
 #else
   return false;
+#endif
+}
+
+void UIController::editParkInit() {
+#ifdef UIC_HAVE_EDIT_PARK
+  if (uiEditPark) uiEditPark->Init();
 #endif
 }
 

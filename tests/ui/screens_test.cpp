@@ -443,3 +443,25 @@ TEST_F(SettingsTest, ClosingSwitchesTheBotsForThePark) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Screens, WideScreensMoveTheMenuSideButtonsAndTheHeaderGroups) {
+  struct Case {
+    int w, h;
+    bool wide;
+  };
+  for (const Case& c : {Case{2160, 1080, true}, Case{2149, 1080, false}}) {
+    eng::App::setScreenSize(c.w, c.h);
+    DB::instance().IsWide = false;
+    DB::instance().WideMargin = 0;
+    load();
+    const float shift = c.wide ? 70 : 0;
+    EXPECT_FLOAT_EQ(menu->btnClass->position.x, 140 + shift) << c.w;
+    EXPECT_FLOAT_EQ(menu->btnEx->position.x, 800 + shift) << c.w;
+    EXPECT_FLOAT_EQ(menu->btnRank->position.x, 360) << c.w;  // not one of the four
+    EXPECT_FLOAT_EQ(header->goSta->position.x, -1090 - (c.wide ? 50 : 0)) << c.w;
+  }
+}
+
+}  // namespace
