@@ -74,8 +74,8 @@ std::shared_ptr<eng::Texture> PictureController::PlayerFace() {
   const auto bytes = eng::Files::readText(eng::Files::dataPath(FaceFile));
   if (bytes && !bytes->empty() && bytes->size() < (16u << 20)) {
     int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()),
-                                              int(bytes->size()), &w, &h, &n, 4);
+    unsigned char* px =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()), int(bytes->size()), &w, &h, &n, 4);
     if (px && w > 0 && h > 0 && w <= 4096 && h <= 4096) {
       auto tex = std::make_shared<eng::Texture>();
       tex->path = FaceFile;

@@ -11,7 +11,9 @@
 
 #include "engine/object.h"
 
-namespace eng { struct Texture; }
+namespace eng {
+struct Texture;
+}
 class CameraController;
 
 class PictureController : public eng::Behaviour {

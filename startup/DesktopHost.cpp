@@ -13,25 +13,24 @@
 #include "ui/WidgetKit.h"
 
 namespace {
-const TextTable kTexts("DesktopHost", {
-    {"break", "ちょっと休憩\nX をお届けします…", "A short break\nYour X is on its way…"},
-    {"skip", "スキップ", "SKIP"},
-    {"clean", "保存データをすべて削除しますか？", "Delete all saved data?"},
-    {"yes", "はい", "YES"},
-    {"no", "いいえ", "NO"},
-});
+const TextTable kTexts("DesktopHost",
+                       {
+                           {"break", "ちょっと休憩\nX をお届けします…", "A short break\nYour X is on its way…"},
+                           {"skip", "スキップ", "SKIP"},
+                           {"clean", "保存データをすべて削除しますか？", "Delete all saved data?"},
+                           {"yes", "はい", "YES"},
+                           {"no", "いいえ", "NO"},
+                       });
 
 const std::set<std::string>& methods() {
-  static const std::set<std::string> m = {
-      Host::kShowStartVideo, Host::kShowStart, Host::kCleanPackageData, Host::kShowMi,
-      Host::kShowAD,         Host::kShowYS,    Host::kCashVideo,        Host::kShowControl};
+  static const std::set<std::string> m = {Host::kShowStartVideo, Host::kShowStart,  Host::kCleanPackageData,
+                                          Host::kShowMi,         Host::kShowAD,     Host::kShowYS,
+                                          Host::kCashVideo,      Host::kShowControl};
   return m;
 }
 
 // A widget pointer stays valid only while the tree still holds it (a UI reset drops it).
-bool stillInTree(eng::Widget* w, const std::string& name) {
-  return w && eng::UI::root().find(name) == w;
-}
+bool stillInTree(eng::Widget* w, const std::string& name) { return w && eng::UI::root().find(name) == w; }
 
 void removeFromTree(eng::Widget*& w, const std::string& name) {
   if (stillInTree(w, name)) eng::UI::root().remove(w);

@@ -18,7 +18,9 @@
 
 #include "startup/HostBridge.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 
 class DesktopHost : public Host::HostApp {
  public:

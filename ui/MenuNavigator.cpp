@@ -163,11 +163,17 @@ void MenuNavigator::update() {
   // One step per push of the stick or key (an edge past half way), y up on the stick.
   const eng::Vec2 a{eng::Input::axis("Horizontal"), eng::Input::axis("Vertical")};
   auto edge = [](float now, float before, float sign) { return now * sign > kAxisEdge && before * sign <= kAxisEdge; };
-  if (edge(a.x, lastAxis_.x, 1)) Move({1, 0});
-  else if (edge(a.x, lastAxis_.x, -1)) Move({-1, 0});
-  else if (edge(a.y, lastAxis_.y, 1)) Move({0, -1});
-  else if (edge(a.y, lastAxis_.y, -1)) Move({0, 1});
+  if (edge(a.x, lastAxis_.x, 1))
+    Move({1, 0});
+  else if (edge(a.x, lastAxis_.x, -1))
+    Move({-1, 0});
+  else if (edge(a.y, lastAxis_.y, 1))
+    Move({0, -1});
+  else if (edge(a.y, lastAxis_.y, -1))
+    Move({0, 1});
   lastAxis_ = a;
-  if (eng::Input::buttonDown("Jump") || eng::Input::keyDown("Return") || eng::Input::keyDown("KeypadEnter")) Press();
-  else if (focus) place();  // follows a panel that moved
+  if (eng::Input::buttonDown("Jump") || eng::Input::keyDown("Return") || eng::Input::keyDown("KeypadEnter"))
+    Press();
+  else if (focus)
+    place();  // follows a panel that moved
 }

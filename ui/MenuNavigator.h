@@ -12,7 +12,9 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 
 class MenuNavigator : public eng::Behaviour {
  public:

@@ -64,18 +64,22 @@ bool HasCJK(const std::string& s) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp = 0;
     size_t len = 1;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 0x6) cp = c & 0x1F, len = 2;
-    else if ((c >> 4) == 0xE) cp = c & 0x0F, len = 3;
-    else if ((c >> 3) == 0x1E) cp = c & 0x07, len = 4;
+    if (c < 0x80)
+      cp = c;
+    else if ((c >> 5) == 0x6)
+      cp = c & 0x1F, len = 2;
+    else if ((c >> 4) == 0xE)
+      cp = c & 0x0F, len = 3;
+    else if ((c >> 3) == 0x1E)
+      cp = c & 0x07, len = 4;
     if (i + len > s.size()) return false;
     for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += len;
-    if ((cp >= 0x2E80 && cp <= 0x9FFF) ||   // radicals, CJK punctuation, kana, ideographs
-        (cp >= 0xAC00 && cp <= 0xD7AF) ||   // Hangul
-        (cp >= 0xF900 && cp <= 0xFAFF) ||   // compatibility ideographs
-        (cp >= 0xFF00 && cp <= 0xFFEF) ||   // full-width forms
-        (cp >= 0x20000 && cp <= 0x2FFFF))   // extension ideographs
+    if ((cp >= 0x2E80 && cp <= 0x9FFF) ||  // radicals, CJK punctuation, kana, ideographs
+        (cp >= 0xAC00 && cp <= 0xD7AF) ||  // Hangul
+        (cp >= 0xF900 && cp <= 0xFAFF) ||  // compatibility ideographs
+        (cp >= 0xFF00 && cp <= 0xFFEF) ||  // full-width forms
+        (cp >= 0x20000 && cp <= 0x2FFFF))  // extension ideographs
       return true;
   }
   return false;

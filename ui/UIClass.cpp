@@ -14,16 +14,16 @@ using eng::Widget;
 
 namespace {
 const TextTable kTexts("Class", {
-    {"title", "クラス", "CLASS"},
-});
+                                    {"title", "クラス", "CLASS"},
+                                });
 
 // Rank sums of each class letter, best first (the ranges DB::GetClass uses).
 struct Range {
   const char* letter;
   int lo, hi;
 };
-constexpr Range kRanges[] = {{"S", 10, 10},  {"A", 11, 17}, {"B", 18, 26}, {"C", 27, 37},
-                             {"D", 38, 50},  {"E", 51, 65}, {"F", 66, 82}, {"G", 83, 100}};
+constexpr Range kRanges[] = {{"S", 10, 10}, {"A", 11, 17}, {"B", 18, 26}, {"C", 27, 37},
+                             {"D", 38, 50}, {"E", 51, 65}, {"F", 66, 82}, {"G", 83, 100}};
 
 std::string percentText(float p) {
   std::ostringstream o;

@@ -10,7 +10,9 @@
 
 #include "ui/MenuPanel.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class TextTable;
 
 class UIClass : public MenuPanel<UIClass> {

@@ -4,17 +4,16 @@
 // Each screen joins when its header is part of the build; until then its link reports
 // "not there" and the hub tells the player the screen is coming. The calls use the
 // screens' operation names; README "Adding a screen" lists what each screen offers.
-#include "ui/UIController.h"
-
 #include "data/DB.h"
 #include "engine/ui.h"
 #include "ui/Texts.h"
+#include "ui/UIController.h"
 #include "ui/UIDialog.h"
 #include "ui/UIHeader.h"
 
 #if __has_include("ui/UIEditSkater.h")
-#include "ui/UIEditSkater.h"
 #include "appearance/Avater.h"
+#include "ui/UIEditSkater.h"
 #define UIC_HAVE_EDIT_SKATER 1
 #endif
 #if __has_include("ui/UIEditTrick.h")
@@ -112,8 +111,10 @@ bool UIController::backEditSkater() {
   Avater* av = uiEditSkater->avater;
   const bool changed = av && av->IsChangeFace();
   if (av) av->ReserveTextures();
-  if (changed) CaptureFace();
-  else toMain();
+  if (changed)
+    CaptureFace();
+  else
+    toMain();
   return true;
 #else
   return false;
@@ -205,7 +206,6 @@ void UIController::editParkBack() {
   if (uiEditPark) uiEditPark->BackAction();
 #endif
 }
-
 
 // ---------------------------------------------------------------- park list and visitors
 

@@ -4,8 +4,8 @@
 #include "engine/scheduler.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "ui/Texts.h"
 #include "ui/Style.h"
+#include "ui/Texts.h"
 #include "ui/UIHeader.h"
 #include "ui/WidgetKit.h"
 
@@ -16,27 +16,28 @@ using eng::WidgetKind;
 namespace {
 UIDialog* g_instance = nullptr;
 
-const TextTable kTexts("Dialog", {
-    {"yes", "はい", "YES"},
-    {"no", "いいえ", "NO"},
-    {"ok", "OK", "OK"},
-    {"back", "戻る", "BACK"},
-    {"coinTitle", "COIN ショップ", "COIN SHOP"},
-    {"coinHint", "X を COIN に交換します", "Trade X for COIN"},
-    {"xTitle", "X ショップ", "GET X"},
-    {"xHint", "短い休憩を見ると X がもらえます", "Watch a short break to get X"},
-    {"coin100", "100 COIN を購入しますか？\nX 10 を消費します", "Buy 100 COIN?\nIt uses X 10."},
-    {"coin500", "500 COIN を購入しますか？\nX 50 を消費します", "Buy 500 COIN?\nIt uses X 50."},
-    {"coin1000", "1000 COIN を購入しますか？\nX 100 を消費します", "Buy 1000 COIN?\nIt uses X 100."},
-    {"coin3000", "3000 COIN を購入しますか？\nX 300 を消費します", "Buy 3000 COIN?\nIt uses X 300."},
-    {"x10", "X 10\n購入しますか？", "Get X 10?"},
-    {"x50", "X 50\n購入しますか？", "Get X 50?"},
-    {"x100", "X 100\n購入しますか？", "Get X 100?"},
-    {"x300", "X 300\n購入しますか？", "Get X 300?"},
-    {"noResponse", "応答がありません\n", "No response."},
-    {"notEnoughX", "X が足りません", "Not enough X."},
-    {"xGot", "X {0} を獲得しました", "You got X {0}."},
-});
+const TextTable kTexts(
+    "Dialog", {
+                  {"yes", "はい", "YES"},
+                  {"no", "いいえ", "NO"},
+                  {"ok", "OK", "OK"},
+                  {"back", "戻る", "BACK"},
+                  {"coinTitle", "COIN ショップ", "COIN SHOP"},
+                  {"coinHint", "X を COIN に交換します", "Trade X for COIN"},
+                  {"xTitle", "X ショップ", "GET X"},
+                  {"xHint", "短い休憩を見ると X がもらえます", "Watch a short break to get X"},
+                  {"coin100", "100 COIN を購入しますか？\nX 10 を消費します", "Buy 100 COIN?\nIt uses X 10."},
+                  {"coin500", "500 COIN を購入しますか？\nX 50 を消費します", "Buy 500 COIN?\nIt uses X 50."},
+                  {"coin1000", "1000 COIN を購入しますか？\nX 100 を消費します", "Buy 1000 COIN?\nIt uses X 100."},
+                  {"coin3000", "3000 COIN を購入しますか？\nX 300 を消費します", "Buy 3000 COIN?\nIt uses X 300."},
+                  {"x10", "X 10\n購入しますか？", "Get X 10?"},
+                  {"x50", "X 50\n購入しますか？", "Get X 50?"},
+                  {"x100", "X 100\n購入しますか？", "Get X 100?"},
+                  {"x300", "X 300\n購入しますか？", "Get X 300?"},
+                  {"noResponse", "応答がありません\n", "No response."},
+                  {"notEnoughX", "X が足りません", "Not enough X."},
+                  {"xGot", "X {0} を獲得しました", "You got X {0}."},
+              });
 
 bool shown(const Widget* w) { return w && w->visible; }
 
@@ -44,7 +45,8 @@ Widget* addPanel(Widget* parent, const char* name, eng::Vec2 size) {
   return WidgetKit::addPanel(parent, name, Anchor::Center, {0, 0}, size);
 }
 
-Widget* addButton(Widget* parent, const char* name, const std::string& label, eng::Vec2 pos, eng::Vec2 size = {260, 110}) {
+Widget* addButton(Widget* parent, const char* name, const std::string& label, eng::Vec2 pos,
+                  eng::Vec2 size = {260, 110}) {
   return WidgetKit::addButton(parent, name, label, Anchor::Center, pos, size, 38);
 }
 
@@ -111,12 +113,16 @@ void UIDialog::build() {
   scrim_->visible = false;
 
   Widget** coin[] = {&btnCoin100, &btnCoin500, &btnCoin1000, &btnCoin3000};
-  goXtoCoin = addShop(root_, "goXtoCoin", "txCoin", {{"btnCoin100", "100 COIN\n\nX 10"}, {"btnCoin500", "500 COIN\n\nX 50"},
-                       {"btnCoin1000", "1000 COIN\n\nX 100"}, {"btnCoin3000", "3000 COIN\n\nX 300"}},
-                       coin, &btnCoinBack, "btnCoinBack", &txCoinTitle_, &txCoinHint_);
+  goXtoCoin = addShop(root_, "goXtoCoin", "txCoin",
+                      {{"btnCoin100", "100 COIN\n\nX 10"},
+                       {"btnCoin500", "500 COIN\n\nX 50"},
+                       {"btnCoin1000", "1000 COIN\n\nX 100"},
+                       {"btnCoin3000", "3000 COIN\n\nX 300"}},
+                      coin, &btnCoinBack, "btnCoinBack", &txCoinTitle_, &txCoinHint_);
   Widget** x[] = {&btnX10, &btnX50, &btnX100, &btnX300};
-  goX = addShop(root_, "goX", "txX", {{"btnX10", "X 10"}, {"btnX50", "X 50"}, {"btnX100", "X 100"}, {"btnX300", "X 300"}}, x,
-                &btnXBack, "btnXBack", &txXTitle_, &txXHint_);
+  goX =
+      addShop(root_, "goX", "txX", {{"btnX10", "X 10"}, {"btnX50", "X 50"}, {"btnX100", "X 100"}, {"btnX300", "X 300"}},
+              x, &btnXBack, "btnXBack", &txXTitle_, &txXHint_);
 
   // The question goes last so it draws over everything else of the layer.
   goDialog = addPanel(root_, "goDialog", {1000, 520});
@@ -149,9 +155,12 @@ void UIDialog::relabel() {
 // One panel at a time: a question over a shop hides the shop, which comes back when
 // the question is answered without opening another one.
 void UIDialog::coverShop() {
-  if (shown(goXtoCoin)) coveredShop_ = goXtoCoin;
-  else if (shown(goX)) coveredShop_ = goX;
-  else return;
+  if (shown(goXtoCoin))
+    coveredShop_ = goXtoCoin;
+  else if (shown(goX))
+    coveredShop_ = goX;
+  else
+    return;
   coveredShop_->visible = false;
 }
 
@@ -174,18 +183,10 @@ void UIDialog::wire() {
   // In a battle the shops stay unwired.
   if (isBattle()) return;
 
-  btnCoin100->onClick = [this] {
-    askCoin(100, "coin100");
-  };
-  btnCoin500->onClick = [this] {
-    askCoin(500, "coin500");
-  };
-  btnCoin1000->onClick = [this] {
-    askCoin(1000, "coin1000");
-  };
-  btnCoin3000->onClick = [this] {
-    askCoin(3000, "coin3000");
-  };
+  btnCoin100->onClick = [this] { askCoin(100, "coin100"); };
+  btnCoin500->onClick = [this] { askCoin(500, "coin500"); };
+  btnCoin1000->onClick = [this] { askCoin(1000, "coin1000"); };
+  btnCoin3000->onClick = [this] { askCoin(3000, "coin3000"); };
   btnCoinBack->onClick = [this] { RemoveDialog(); };
 
   btnX10->onClick = [this] { askX(1, "x10"); };
@@ -325,11 +326,20 @@ UIHeader* UIDialog::header() {
 void UIDialog::CashVideo_CallBack() {
   int amount = 0;
   switch (cashVideoNum) {
-    case 1: amount = 10; break;
-    case 2: amount = 50; break;
-    case 3: amount = 100; break;
-    case 4: amount = 300; break;
-    default: return;
+    case 1:
+      amount = 10;
+      break;
+    case 2:
+      amount = 50;
+      break;
+    case 3:
+      amount = 100;
+      break;
+    case 4:
+      amount = 300;
+      break;
+    default:
+      return;
   }
   if (ActEndX) {
     ActOk = [this] {
@@ -360,11 +370,16 @@ void UIDialog::Buy300X() {
 void UIDialog::ShowVIVO() {}
 
 bool UIDialog::onHostMessage(const std::string& method) {
-  if (method == "CashVideo_CallBack") CashVideo_CallBack();
-  else if (method == "CoinVideo_CallBack") CoinVideo_CallBack();
-  else if (method == "Buy300X") Buy300X();
-  else if (method == "ShowVIVO") ShowVIVO();
-  else return false;
+  if (method == "CashVideo_CallBack")
+    CashVideo_CallBack();
+  else if (method == "CoinVideo_CallBack")
+    CoinVideo_CallBack();
+  else if (method == "Buy300X")
+    Buy300X();
+  else if (method == "ShowVIVO")
+    ShowVIVO();
+  else
+    return false;
   return true;
 }
 

@@ -15,7 +15,9 @@
 #include "engine/object.h"
 #include "startup/HostBridge.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class UIHeader;
 class TextTable;
 

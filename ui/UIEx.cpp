@@ -14,13 +14,13 @@ using eng::Widget;
 
 namespace {
 const TextTable kTexts("Ex", {
-    {"title", "EX 交換", "EX EXCHANGE"},
-    {"sta", "150 EX\n↓\nスタミナ +50", "150 EX\n↓\nSTAMINA +50"},
-    {"coin", "300 EX\n↓\n100 COIN", "300 EX\n↓\n100 COIN"},
-    {"x", "300 EX\n↓\nX 10", "300 EX\n↓\nX 10"},
-    {"staFull", "スタミナが最大です\nこれ以上増やす事は出来ません", "Stamina is full."},
-    {"exShort", "EX が足りません", "Not enough EX."},
-});
+                                 {"title", "EX 交換", "EX EXCHANGE"},
+                                 {"sta", "150 EX\n↓\nスタミナ +50", "150 EX\n↓\nSTAMINA +50"},
+                                 {"coin", "300 EX\n↓\n100 COIN", "300 EX\n↓\n100 COIN"},
+                                 {"x", "300 EX\n↓\nX 10", "300 EX\n↓\nX 10"},
+                                 {"staFull", "スタミナが最大です\nこれ以上増やす事は出来ません", "Stamina is full."},
+                                 {"exShort", "EX が足りません", "Not enough EX."},
+                             });
 
 void tell(const char* id) {
   if (UIDialog* d = UIDialog::instance()) d->PutDialogOk(kTexts(id));

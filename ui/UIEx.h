@@ -5,7 +5,9 @@
 
 #include "ui/MenuPanel.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class TextTable;
 
 class UIEx : public MenuPanel<UIEx> {

@@ -16,17 +16,19 @@ using eng::WidgetKind;
 namespace {
 UIHeader* g_instance = nullptr;
 
-const TextTable kTexts("Header", {
-    {"edit", "変更", "EDIT"},
-    {"badName", "無効な文字列です", "That name is not valid."},
-    {"tooLong", "30字以内で入力してください\n{0}文字オーバーしています",
-     "Please use 30 characters or fewer.\n{0} character(s) too many."},
-    {"badChars", "英数字 . - _ 以外は使用できません", "Only letters, digits, \".\", \"-\" and \"_\" can be used."},
-    {"notEnoughX", "X が足りません", "Not enough X."},
-    {"staFull", "スタミナが最大です\nこれ以上増やす事は出来ません", "Stamina is full.\nIt cannot go any higher."},
-    {"askSta", "スタミナを全回復しますか？\n\nX 5 消費します", "Recover all stamina?\n\nIt uses X 5."},
-    {"staRecovered", "スタミナが全回復しました", "Stamina fully recovered."},
-});
+const TextTable kTexts(
+    "Header",
+    {
+        {"edit", "変更", "EDIT"},
+        {"badName", "無効な文字列です", "That name is not valid."},
+        {"tooLong", "30字以内で入力してください\n{0}文字オーバーしています",
+         "Please use 30 characters or fewer.\n{0} character(s) too many."},
+        {"badChars", "英数字 . - _ 以外は使用できません", "Only letters, digits, \".\", \"-\" and \"_\" can be used."},
+        {"notEnoughX", "X が足りません", "Not enough X."},
+        {"staFull", "スタミナが最大です\nこれ以上増やす事は出来ません", "Stamina is full.\nIt cannot go any higher."},
+        {"askSta", "スタミナを全回復しますか？\n\nX 5 消費します", "Recover all stamina?\n\nIt uses X 5."},
+        {"staRecovered", "スタミナが全回復しました", "Stamina fully recovered."},
+    });
 
 Widget* addText(Widget* parent, const char* name, eng::Vec2 pos, eng::Vec2 size, float font) {
   return WidgetKit::addLeftLabel(parent, name, pos, size, font);
@@ -56,8 +58,7 @@ void addCaption(Widget* group, const char* name, const char* text) {
 }
 
 bool allowedNameChar(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
 }
 }  // namespace
 

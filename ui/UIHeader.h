@@ -9,7 +9,9 @@
 
 #include "engine/object.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class UIDialog;
 class TextTable;
 

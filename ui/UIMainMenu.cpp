@@ -22,28 +22,31 @@ using eng::Widget;
 namespace {
 UIMainMenu* g_instance = nullptr;
 
-const TextTable kTexts("MainMenu", {
-    {"editSkater", "スケーター", "SKATER"},
-    {"editTrick", "トリック", "TRICKS"},
-    {"editPark", "パーク編集", "EDIT PARK"},
-    {"otherPark", "パーク一覧", "PARKS"},
-    {"battle", "バトル", "BATTLE"},
-    {"ride", "滑る", "RIDE"},
-    {"home", "マイパークへ", "HOME"},
-    {"class", "クラス", "CLASS"},
-    {"rank", "戦績", "RANKS"},
-    {"visitor", "訪問者", "VISITORS"},
-    {"ex", "EX", "EX"},
-    {"setting", "設定", "SETTINGS"},
-    {"title", "タイトル", "TITLE"},
-    {"close", "閉じる", "CLOSE"},
-    {"otherParkLocked", "他人のパークは変更出来ません", "Other skater's park cannot be changed."},
-    {"classInfo", "S - A - B - C - D - E - F - G - N\n\n現在のあなたの評価です\n過去のバトル結果から算出されます",
-     "S - A - B - C - D - E - F - G - N\n\nYour current class,\nworked out from your past battle results."},
-    {"visit", "{0}人が遊びに来ました\n{1} EX 獲得しました", "{0}skater came to my park.\nGot {1} EX."},
-    {"battleAsk", "10人同時バトルです\nスタミナを30消費します\n入場しますか?", "10-skater battle\nIt uses 30 stamina.\nEnter?"},
-    {"staShort", "スタミナが足りません", "Not enough stamina."},
-});
+const TextTable kTexts(
+    "MainMenu",
+    {
+        {"editSkater", "スケーター", "SKATER"},
+        {"editTrick", "トリック", "TRICKS"},
+        {"editPark", "パーク編集", "EDIT PARK"},
+        {"otherPark", "パーク一覧", "PARKS"},
+        {"battle", "バトル", "BATTLE"},
+        {"ride", "滑る", "RIDE"},
+        {"home", "マイパークへ", "HOME"},
+        {"class", "クラス", "CLASS"},
+        {"rank", "戦績", "RANKS"},
+        {"visitor", "訪問者", "VISITORS"},
+        {"ex", "EX", "EX"},
+        {"setting", "設定", "SETTINGS"},
+        {"title", "タイトル", "TITLE"},
+        {"close", "閉じる", "CLOSE"},
+        {"otherParkLocked", "他人のパークは変更出来ません", "Other skater's park cannot be changed."},
+        {"classInfo", "S - A - B - C - D - E - F - G - N\n\n現在のあなたの評価です\n過去のバトル結果から算出されます",
+         "S - A - B - C - D - E - F - G - N\n\nYour current class,\nworked out from your past battle results."},
+        {"visit", "{0}人が遊びに来ました\n{1} EX 獲得しました", "{0}skater came to my park.\nGot {1} EX."},
+        {"battleAsk", "10人同時バトルです\nスタミナを30消費します\n入場しますか?",
+         "10-skater battle\nIt uses 30 stamina.\nEnter?"},
+        {"staShort", "スタミナが足りません", "Not enough stamina."},
+    });
 
 Widget* addMenuButton(Widget* parent, const char* name, Anchor a, eng::Vec2 pos, eng::Vec2 size, float font = 44) {
   return WidgetKit::addButton(parent, name, "", a, pos, size, font);
@@ -113,7 +116,8 @@ void UIMainMenu::build() {
 
   goInfoVisit = WidgetKit::addPanel(layer_, "goInfoVisit", Anchor::Top, {0, 300}, {900, 300});
   txInfoVisit = WidgetKit::addLabel(goInfoVisit, "txInfoVisit", Anchor::Center, {0, -40}, {840, 160}, 42);
-  btnCloseInfoVisit = WidgetKit::addButton(goInfoVisit, "btnCloseInfoVisit", "", Anchor::Center, {0, 90}, {240, 90}, 36);
+  btnCloseInfoVisit =
+      WidgetKit::addButton(goInfoVisit, "btnCloseInfoVisit", "", Anchor::Center, {0, 90}, {240, 90}, 36);
   Relabel();
 }
 
@@ -164,8 +168,10 @@ void UIMainMenu::Init() {
   };
   btnGoMy->onClick = [this] {
     if (UIController* u = uic()) {
-      if (DB::instance().gameMode == DB::GameMode::OTHERPARK) u->GoOtherPark(0);
-      else u->OpenSkate();
+      if (DB::instance().gameMode == DB::GameMode::OTHERPARK)
+        u->GoOtherPark(0);
+      else
+        u->OpenSkate();
     }
     ShowBtns(false);
   };

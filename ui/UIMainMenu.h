@@ -14,7 +14,9 @@
 
 #include "engine/object.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class UIController;
 class TextTable;
 

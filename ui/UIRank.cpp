@@ -10,11 +10,11 @@ using eng::Anchor;
 
 namespace {
 const TextTable kTexts("Rank", {
-    {"title", "最近のバトル結果", "RECENT BATTLES"},
-    {"empty", "まだバトルの記録がありません", "No battles yet."},
-    {"line", "{0}戦前　{1}位", "{0} battle(s) ago:  #{1}"},
-    {"latest", "前回　{0}位", "Last battle:  #{0}"},
-});
+                                   {"title", "最近のバトル結果", "RECENT BATTLES"},
+                                   {"empty", "まだバトルの記録がありません", "No battles yet."},
+                                   {"line", "{0}戦前　{1}位", "{0} battle(s) ago:  #{1}"},
+                                   {"latest", "前回　{0}位", "Last battle:  #{0}"},
+                               });
 
 bool isPlace(const std::string& p, int& v) {
   if (p.empty() || p.size() > 6 || p == "-1") return false;

@@ -7,7 +7,9 @@
 
 #include "ui/MenuPanel.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class TextTable;
 
 class UIRank : public MenuPanel<UIRank> {

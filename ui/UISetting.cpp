@@ -19,18 +19,18 @@ std::function<void(const std::string&)> UISetting::urlOpener;
 
 namespace {
 const TextTable kTexts("Setting", {
-    {"title", "設定", "SETTINGS"},
-    {"id", "ID: {0}", "ID: {0}"},
-    {"lang", "言語", "LANGUAGE"},
-    {"sound", "サウンド", "SOUND"},
-    {"bot", "ボット", "BOTS"},
-    {"on", "ON", "ON"},
-    {"off", "OFF", "OFF"},
-    {"policy", "プライバシー", "PRIVACY"},
-    {"policyTitle", "プライバシーについて", "PRIVACY"},
-    {"policyDetail", "ブラウザで開く", "OPEN IN BROWSER"},
-    {"close", "閉じる", "CLOSE"},
-});
+                                      {"title", "設定", "SETTINGS"},
+                                      {"id", "ID: {0}", "ID: {0}"},
+                                      {"lang", "言語", "LANGUAGE"},
+                                      {"sound", "サウンド", "SOUND"},
+                                      {"bot", "ボット", "BOTS"},
+                                      {"on", "ON", "ON"},
+                                      {"off", "OFF", "OFF"},
+                                      {"policy", "プライバシー", "PRIVACY"},
+                                      {"policyTitle", "プライバシーについて", "PRIVACY"},
+                                      {"policyDetail", "ブラウザで開く", "OPEN IN BROWSER"},
+                                      {"close", "閉じる", "CLOSE"},
+                                  });
 
 // The policy page is shown in both languages' own text, side by side in the table.
 const char* const kPolicyJa =
@@ -181,11 +181,12 @@ void UISetting::SetInfo() {
 }
 
 void UISetting::Show(bool isShow) {
-  if (isShow) SetInfo();
-  else goPolicy->visible = false;
+  if (isShow)
+    SetInfo();
+  else
+    goPolicy->visible = false;
   root->visible = isShow;
 }
-
 
 void UISetting::SoundOn() {
   rectSound->position.x = kKnobLeft;

@@ -12,10 +12,12 @@
 #include <functional>
 #include <string>
 
-#include "ui/MenuPanel.h"
 #include "fx/ButtonUD.h"
+#include "ui/MenuPanel.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class TextTable;
 
 class UISetting : public MenuPanel<UISetting> {

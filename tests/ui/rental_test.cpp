@@ -37,8 +37,7 @@ TEST_F(Rental, OfferedFromTheFifthLoginToPlayersWithFewerThanFifteenAirTricks) {
     EXPECT_EQ(uic->GetTrickNumAir(), c.air);
     toMenu();
     EXPECT_EQ(dialogUp(), c.offered) << c.logins << " " << c.air;
-    if (c.offered)
-      EXPECT_EQ(text(), "RENTAL TRICK\n\nYou can rent 11 tricks for free one day. How is it?");
+    if (c.offered) EXPECT_EQ(text(), "RENTAL TRICK\n\nYou can rent 11 tricks for free one day. How is it?");
     dlg->RemoveDialog();
     tap("btnBack");
   }

@@ -97,7 +97,8 @@ TEST_F(Screens, BackInABattleOrDuringACaptureOnlyRemovesADialog) {
     void (*set)(UIController*, bool);
   };
   const Case cases[] = {
-      {"battle", [](UIController*, bool on) { DB::instance().gameMode = on ? DB::GameMode::BATTLE : DB::GameMode::MYPARK; }},
+      {"battle",
+       [](UIController*, bool on) { DB::instance().gameMode = on ? DB::GameMode::BATTLE : DB::GameMode::MYPARK; }},
       {"capture", [](UIController* u, bool on) { u->onCapture = on; }},
   };
   for (const Case& c : cases) {
@@ -410,7 +411,10 @@ TEST_F(SettingsTest, PolicyButtonOpensOnlyAWebAddress) {
 }
 
 TEST_F(SettingsTest, IdShowsItsFirstTenCharacters) {
-  struct Case { const char* id; const char* shown; };
+  struct Case {
+    const char* id;
+    const char* shown;
+  };
   for (const Case& c : {Case{"abcdefghijklmnop", "abcdefghij"}, Case{"abc", "abc"}, Case{"", ""}})
     EXPECT_EQ(UISetting::IdText(c.id), c.shown);
   DB::instance().UserID = "0123456789ABCDEF";

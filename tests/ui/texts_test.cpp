@@ -1,20 +1,31 @@
 // Texts shown with the language "en" are English: every text table, every trick name on
 // the riding HUD and every visible text after a walk through the menu screens.
+#include "ui/Texts.h"
+
 #include <functional>
 
 #include "data/TrickInfo.h"
 #include "screens_fixture.h"
-#include "ui/Texts.h"
 #include "ui/TrickNames.h"
 
 namespace {
 
 TEST(Texts, CjkDetection) {
-  struct Case { const char* text; bool cjk; };
+  struct Case {
+    const char* text;
+    bool cjk;
+  };
   const Case cases[] = {
-      {"Quit the game?", false}, {"150 EX\n↓\nSTAMINA +50", false}, {"Ça va — «oui»", false},
-      {"次桥", true},  {"スキップ", true}, {"X 10\n購入しますか？", true}, {"Ｘ", true},
-      {"한국어", true}, {"", false}, {"\xE3\x81", false},  // a cut-off sequence is not a character
+      {"Quit the game?", false},
+      {"150 EX\n↓\nSTAMINA +50", false},
+      {"Ça va — «oui»", false},
+      {"次桥", true},
+      {"スキップ", true},
+      {"X 10\n購入しますか？", true},
+      {"Ｘ", true},
+      {"한국어", true},
+      {"", false},
+      {"\xE3\x81", false},  // a cut-off sequence is not a character
   };
   for (const Case& c : cases) EXPECT_EQ(Texts::HasCJK(c.text), c.cjk) << c.text;
 }
@@ -36,7 +47,8 @@ TEST(Texts, EveryTableHasAnEnglishTextWithoutCjkAndAJapaneseOne) {
     }
   }
   // The dialog, header, menu, panels, settings and hub keep their texts in tables.
-  for (const char* screen : {"Dialog", "Header", "MainMenu", "Ex", "Class", "Rank", "Setting", "Controller", "TrickNames"}) {
+  for (const char* screen :
+       {"Dialog", "Header", "MainMenu", "Ex", "Class", "Rank", "Setting", "Controller", "TrickNames"}) {
     bool found = false;
     for (const TextTable* t : TextTable::all()) found = found || std::string(t->screen) == screen;
     EXPECT_TRUE(found) << screen;
@@ -89,10 +101,20 @@ TEST_F(EnglishScreens, WalkThroughEveryScreenShowsNoCjk) {
   menu->SetInfoVisit();
   check("menu");
   const std::vector<std::vector<std::string>> walks = {
-      {"btnEx", "btnExCoin"}, {"btnEx", "btnExSta"}, {"btnRank"}, {"btnClass", "btnOk"},
-      {"btnSetting", "btnPolicy"}, {"btnSetting"}, {"btnBattle"}, {"btnBattle", "btnYes"},
-      {"btnAddCoin", "btnCoin1000"}, {"btnAddCoin", "btnCoin1000", "btnYes"}, {"btnAddX", "btnX300"},
-      {"btnAddSta"}, {"btnEditSkater"}, {"btnVisitor"},
+      {"btnEx", "btnExCoin"},
+      {"btnEx", "btnExSta"},
+      {"btnRank"},
+      {"btnClass", "btnOk"},
+      {"btnSetting", "btnPolicy"},
+      {"btnSetting"},
+      {"btnBattle"},
+      {"btnBattle", "btnYes"},
+      {"btnAddCoin", "btnCoin1000"},
+      {"btnAddCoin", "btnCoin1000", "btnYes"},
+      {"btnAddX", "btnX300"},
+      {"btnAddSta"},
+      {"btnEditSkater"},
+      {"btnVisitor"},
   };
   for (const auto& walk : walks) {
     std::string where;
