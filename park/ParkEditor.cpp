@@ -55,7 +55,7 @@ const eng::RaycastHit* lastTagged(const std::vector<eng::RaycastHit>& hits, cons
 
 std::string refusalText() {
   return DB::instance().Lang == "ja" ? "オブジェクトの数が最大値です\nこれ以上は増やせません"
-                                     : "你不能增加更多。 对象数量最大.";
+                                     : "The park holds the most objects it can.\nNo more can be added.";
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ const TextTable kTexts("Controller", {
     {"returnFailed", "通信に失敗しました", "Failed to data connection."},
     {"rentalC", "Xが不足しています。\n購入しますか？", "You do not have enough X.\nGet more X?"},
     {"notYet", "この画面は準備中です", "This screen is coming soon."},
+    {"gotTricks", "{0}トリックを獲得しました", "You got {0} trick(s)."},
     {"battleNotYet", "バトルは準備中です", "Battles are coming soon."},
 });
 
@@ -487,9 +488,11 @@ void UIController::startGachaShow(int cards) {
   if (CameraController* c = cam()) c->SetGachaPosition();
   if (skater && skater->sound) skater->sound->StartGacha();
   if (!uiGacha) {
-    // No presentation in this build: the drawn tricks are kept and the menu comes back.
+    // No presentation in this build: the drawn tricks are kept, the menu comes back and
+    // says what was drawn.
     eng::Log::info("UIController: no gacha presentation in this build");
     EndGacha();
+    if (UIDialog* d = dlg()) d->PutDialogOk(kTexts("gotTricks", {std::to_string(cards)}));
   }
 }
 

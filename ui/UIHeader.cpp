@@ -154,11 +154,19 @@ void UIHeader::ShowHeader(bool isShow) {
   if (isShow) {
     ResetHeaderInfo();
     Relabel();
+  } else if (inputName->visible) {
+    // Leaving the screen mid-edit keeps the old name.
+    inputName->visible = false;
+    if (eng::UI::focusedInput() == inputName) eng::UI::focus(nullptr);
+    btnName->visible = nameBtnShown_;
   }
   goHeader->visible = isShow;
 }
 
-void UIHeader::ShowNameBtn(bool isShow) { btnName->visible = isShow; }
+void UIHeader::ShowNameBtn(bool isShow) {
+  nameBtnShown_ = isShow;
+  btnName->visible = isShow && !inputName->visible;
+}
 
 void UIHeader::ResetHeaderInfo() {
   const DB& db = DB::instance();

@@ -65,4 +65,5 @@ class UIHeader : public eng::Behaviour {
   void build();
   UIDialog* dlg();
   bool wideDone_ = false;
+  bool nameBtnShown_ = false;
 };

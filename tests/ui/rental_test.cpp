@@ -62,7 +62,9 @@ TEST_F(Rental, YesRentsElevenTricksAndNoNeverAsksAgain) {
   EXPECT_EQ(db.PhaseRental, 1);
   EXPECT_EQ(db.dbTrick.GachaResults.size(), 11u);
   EXPECT_EQ(db.GetTotalX(), 0);  // free
-  EXPECT_TRUE(menu->IsActive() || dialogUp());
+  EXPECT_EQ(text(), "You got 11 trick(s).");
+  tap("btnOk");
+  EXPECT_TRUE(menu->IsActive());
 }
 
 TEST_F(Rental, EndDialogOnlyAfterAFullDay) {

@@ -257,6 +257,8 @@ TEST_F(Screens, OneTrickGachaNeedsTenX) {
   EXPECT_EQ(db.dbTrick.GachaResults.size(), 1u);
   // Without the presentation the menu comes back with the new trick kept.
   EXPECT_NE(uic->cameraController->mode, CameraController::GACHA);
+  EXPECT_EQ(text(), "1トリックを獲得しました");
+  tap("btnOk");
 
   db.CurrentFreeX = 99;
   uic->StartGacha(11);
@@ -308,6 +310,16 @@ TEST_F(Screens, NameButtonOnTheMenuEditsTheName) {
   eng::UI::submit();
   EXPECT_EQ(DB::instance().UserDisplayName, "Kai.2");
   EXPECT_EQ(header->txName->text, "Kai.2");
+
+  // Leaving the menu mid-edit keeps the name and puts the button back.
+  tap("btnName");
+  eng::UI::typeText("zz");
+  tap("btnBack");
+  EXPECT_EQ(eng::UI::focusedInput(), nullptr);
+  toMenu();
+  EXPECT_FALSE(header->inputName->visible);
+  EXPECT_TRUE(header->btnName->visible);
+  EXPECT_EQ(DB::instance().UserDisplayName, "Kai.2");
 }
 
 struct SettingsTest : ParkScreens {
