@@ -388,6 +388,13 @@ void UIController::back() {
   UIDialog* d = dlg();
   // 1. A dialog goes first (the loading text stays), and the step goes on.
   if (d && d->IsDialogActive() && !d->IsLoading()) d->RemoveDialog();
+  // The X shop does not count as a dialog above; Back leaves it as its own back button
+  // does (running a pending end-of-shop action) instead of riding off with it open.
+  if (d && d->goX && d->goX->visible && !d->IsDialogActive()) {
+    if (d->btnXBack && d->btnXBack->onClick) d->btnXBack->onClick();
+    else d->RemoveDialog();
+    return;
+  }
   // 2.
   if (db.gameMode == DB::GameMode::BATTLE || onCapture) return;
   // 3.

@@ -104,7 +104,7 @@ TEST_F(Rental, CircleAtoCtoTheXShopAndBackToA) {
   tap("btnYes");
   EXPECT_TRUE(dlg->goX->visible);
   EXPECT_FALSE(dialogUp());
-  tap("btnXBack");  // leaving the shop brings A back
+  uic->back();  // Back leaves the shop as its back button does: A comes back
   EXPECT_FALSE(dlg->goX->visible);
   EXPECT_TRUE(dialogUp());
   EXPECT_EQ(text(), a);

@@ -62,6 +62,21 @@ TEST_F(Screens, BackOnEachPanelReturnsToTheMenu) {
   EXPECT_TRUE(menu->IsActive());
 }
 
+TEST_F(Screens, BackClosesTheXShopBeforeAnythingElse) {
+  load();
+  toMenu();
+  int ends = 0;
+  dlg->ActEndX = [&] { ++ends; };
+  tap("btnAddX");
+  ASSERT_TRUE(dlg->goX->visible);
+  tap("btnBack");
+  EXPECT_FALSE(dlg->goX->visible);
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(menu->IsActive());  // still on the menu
+  tap("btnBack");
+  EXPECT_TRUE(uic->IsSkateShowing());
+}
+
 TEST_F(Screens, BackOnTheExPanelLeavesTheHeaderAlone) {
   load();
   toMenu();
