@@ -24,6 +24,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "render/ScreenCapture.h"
+#include "ui/UISetting.h"
 
 namespace app {
 
@@ -55,6 +56,10 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     return false;
   }
   sdlVideo_ = true;
+  // The settings' policy button opens its page in the desktop's browser.
+  UISetting::urlOpener = [](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) eng::Log::warning(std::string("desktop: could not open the browser: ") + SDL_GetError());
+  };
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

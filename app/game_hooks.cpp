@@ -104,6 +104,9 @@ void installGameHooks() {
     j["trickCopies"] = owned;
     const eng::Widget* trick = eng::UI::find("goTrick");
     j["trickScreen"] = trick && trick->visibleInHierarchy();
+    j["name"] = DB::instance().UserDisplayName;
+    j["language"] = DB::instance().Lang;
+    j["bots"] = DB::instance().IsBot;
   });
 }
 

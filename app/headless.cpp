@@ -105,6 +105,8 @@ std::optional<std::vector<ScriptEvent>> parseScript(const std::string& text, std
       if (e.args.size() != 2 || (e.args[1] != "down" && e.args[1] != "up")) return fail("key takes NAME down|up");
     } else if (c == "tap") {
       if (e.args.size() != 1) return fail("tap takes a widget name");
+    } else if (c == "type") {
+      if (e.args.empty()) return fail("type takes a text");
     } else if (c == "pointer") {
       if (e.args.size() != 3 || (e.args[2] != "down" && e.args[2] != "up")) return fail("pointer takes X Y down|up");
       double v;
@@ -132,8 +134,16 @@ bool applyEvent(const ScriptEvent& e) {
     eng::Input::setButton("Jump", e.args[0] == "down");
   } else if (e.command == "key") {
     eng::Input::setKey(e.args[0], e.args[1] == "down");
+    // As on the desktop, Backspace going down edits the focused text input.
+    if (e.args[0] == "Backspace" && e.args[1] == "down" && eng::UI::focusedInput()) eng::UI::backspace();
   } else if (e.command == "tap") {
     if (!eng::UI::press(e.args[0])) eng::Log::warning("script line " + std::to_string(e.line) + ": no button \"" + e.args[0] + "\" to tap");
+  } else if (e.command == "type") {
+    // The words of the line, one blank between them, into the focused text input.
+    std::string text;
+    for (const std::string& a : e.args) text += (text.empty() ? "" : " ") + a;
+    if (!eng::UI::focusedInput()) eng::Log::warning("script line " + std::to_string(e.line) + ": no text input to type into");
+    eng::UI::typeText(text);
   } else if (e.command == "pointer") {
     eng::Input::setPointer({std::strtof(e.args[0].c_str(), nullptr), std::strtof(e.args[1].c_str(), nullptr)},
                            e.args[2] == "down");

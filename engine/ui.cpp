@@ -469,6 +469,13 @@ void processPointer() {
   if (st.focus && (Input::keyDown("Return") || Input::keyDown("Enter") || Input::keyDown("KeypadEnter"))) submit();
 }
 
+void focus(Widget* input) {
+  unfocus();
+  if (!input || input->kind != WidgetKind::TextInput || !liveWidgets().count(input)) return;
+  ui().ptr.focus = input;
+  input->focused = true;
+}
+
 Widget* focusedInput() {
   auto& st = ui().ptr;
   if (st.focus && !usable(st.focus)) {

@@ -133,6 +133,8 @@ void typeText(const std::string& utf8);
 void backspace();
 void submit();  // onSubmit with the text, then the input loses focus
 Widget* focusedInput();
+// Gives a text input the focus (as a press on it would); anything else only unfocuses.
+void focus(Widget* input);
 }  // namespace UI
 
 }  // namespace eng

@@ -74,6 +74,14 @@ void UIRenderer::drawWidget(const eng::Widget& w, const UiView& view, float pare
       eng::Color bg = mul(w.color, k);
       if (!w.interactable) bg = withAlpha(mul(bg, 0.8f), 0.6f);
       d2_.quad(r, tex, bg);
+      if (!w.texture && w.texturePath.empty() && bg.a > 0.5f) {
+        // A lit top edge and a shaded bottom edge make it read as a button; pressed, the
+        // shade moves to the top.
+        const float e = std::max(2.f, 5 * scale * view.scale);
+        const eng::Color lit{1, 1, 1, 0.16f * bg.a}, shade{0, 0, 0, 0.35f * bg.a};
+        d2_.rect({r.x, r.y, r.w, e}, w.pressed ? shade : lit);
+        d2_.rect({r.x, r.y + r.h - e, r.w, e}, w.pressed ? lit : shade);
+      }
       eng::Color tc = w.textColor;
       if (!w.interactable) tc = withAlpha(tc, 0.5f);
       Rect tr = r;

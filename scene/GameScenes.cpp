@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appearance/PictureController.h"
 #include "appearance/Showcase.h"
 #include "camera/CameraController.h"
 #include "content/Sounds.h"
@@ -22,13 +23,20 @@
 #include "startup/DesktopHost.h"
 #include "startup/HostBridge.h"
 #include "startup/Splash.h"
+#include "ui/MenuNavigator.h"
 #include "ui/UIBattle.h"
+#include "ui/UIClass.h"
 #include "ui/UIController.h"
 #include "ui/UIDialog.h"
 #include "ui/UIEditPark.h"
+#include "ui/UIEditSkater.h"
 #include "ui/UIEditTrick.h"
+#include "ui/UIEx.h"
 #include "ui/UIGacha.h"
 #include "ui/UIHeader.h"
+#include "ui/UIMainMenu.h"
+#include "ui/UIRank.h"
+#include "ui/UISetting.h"
 #include "ui/UISkate.h"
 
 void makePlainGround() {
@@ -81,18 +89,23 @@ void buildSoloParkScene() {
   cc->parkEditor = pe;
 
   // Screens. The HUD comes before the skater so its input reaches every physics step.
-  eng::GameObject* dialogGo = eng::GameObject::create(Host::kReceiverObject);
-  UIDialog* dialog = dialogGo->addComponent<UIDialog>();
+  // Widgets made later draw on top: the menu panels, then the dialog layer over all.
+  camGo->addComponent<PictureController>();
   eng::GameObject* headerGo = eng::GameObject::create("UIHeader");
   UIHeader* header = headerGo->addComponent<UIHeader>();
-  dialog->uiHeader = header;
-  header->dialog = dialog;
   eng::GameObject* hudGo = eng::GameObject::create("CanvasSkate");
   UISkate* hud = hudGo->addComponent<UISkate>();
   eng::GameObject* hubGo = eng::GameObject::create("UIController");
   UIController* uic = hubGo->addComponent<UIController>();
+  eng::GameObject* menuGo = eng::GameObject::create("UIMainMenu");
+  uic->uiMainMenu = menuGo->addComponent<UIMainMenu>();
+  uic->uiMainMenu->uiController = uic;
+  uic->uiEx = menuGo->addComponent<UIEx>();
+  uic->uiClass = menuGo->addComponent<UIClass>();
+  uic->uiRank = menuGo->addComponent<UIRank>();
+  uic->uiSetting = menuGo->addComponent<UISetting>();
+  uic->uiEditSkater = hubGo->addComponent<UIEditSkater>();
   uic->cameraController = cc;
-  uic->dialog = dialog;
   uic->uiHeader = header;
   uic->uiSkate = hud;
   uic->goUiOnSkate = hud->root;
@@ -114,6 +127,15 @@ void buildSoloParkScene() {
   pe->uiEditPark = editPark;
   eng::GameObject::create("UIEditTrick")->addComponent<UIEditTrick>();
   eng::GameObject::create("UIGacha")->addComponent<UIGacha>();
+  uic->pictureController = camGo->getComponent<PictureController>();
+  // The dialog layer last, so questions draw over every screen; the keyboard and
+  // controller highlight over the dialogs too.
+  eng::GameObject* dialogGo = eng::GameObject::create(Host::kReceiverObject);
+  UIDialog* dialog = dialogGo->addComponent<UIDialog>();
+  eng::GameObject::create("MenuNavigator")->addComponent<MenuNavigator>();
+  dialog->uiHeader = header;
+  header->dialog = dialog;
+  uic->dialog = dialog;
 
   eng::GameObject* pmGo = eng::GameObject::create("ProgressManager");
   ProgressManager* pm = pmGo->addComponent<ProgressManager>();

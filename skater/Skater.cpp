@@ -899,7 +899,7 @@ void Skater::tiredStep() {
       d.FluctStamina(100);
       skaterlinks::showHeader(false);
       skaterlinks::showSkateUI(uiController, true);
-      skaterlinks::putDialogOk(d.Lang == "ja" ? "スタミナを回復しました" : "体力已恢复.", nullptr);
+      skaterlinks::putDialogOk(d.Lang == "ja" ? "スタミナを回復しました" : "Stamina recovered.", nullptr);
     };
     auto onFailed = [this] {
       DB& d = DB::instance();
@@ -907,11 +907,11 @@ void Skater::tiredStep() {
                                [this] { ToMenu(); });
     };
     skaterlinks::putDialogYesNo(
-        ja ? "スタミナが切れました。\nX5消費して回復しますか？" : "精力用完了\n你想通过购买回复 X 5？",
+        ja ? "スタミナが切れました。\nX5消費して回復しますか？" : "Out of stamina.\nRecover it for X 5?",
         [onPaid, onFailed] { DB::instance().PayX(5, true, onPaid, onFailed); }, [this] { ToMenu(); });
     skaterlinks::showHeader(true);
   } else {
-    skaterlinks::putDialogOk(ja ? "スタミナが切れました\nメニューに戻ります" : "体力耗尽.", [this] { ToMenu(); });
+    skaterlinks::putDialogOk(ja ? "スタミナが切れました\nメニューに戻ります" : "Out of stamina.\nBack to the menu.", [this] { ToMenu(); });
   }
 }
 

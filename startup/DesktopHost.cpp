@@ -9,20 +9,28 @@
 #include "engine/scheduler.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "ui/Texts.h"
 #include "ui/WidgetKit.h"
 
 namespace {
+const TextTable kTexts("DesktopHost",
+                       {
+                           {"break", "ちょっと休憩\nX をお届けします…", "A short break\nYour X is on its way…"},
+                           {"skip", "スキップ", "SKIP"},
+                           {"clean", "保存データをすべて削除しますか？", "Delete all saved data?"},
+                           {"yes", "はい", "YES"},
+                           {"no", "いいえ", "NO"},
+                       });
+
 const std::set<std::string>& methods() {
-  static const std::set<std::string> m = {
-      Host::kShowStartVideo, Host::kShowStart, Host::kCleanPackageData, Host::kShowMi,
-      Host::kShowAD,         Host::kShowYS,    Host::kCashVideo,        Host::kShowControl};
+  static const std::set<std::string> m = {Host::kShowStartVideo, Host::kShowStart,  Host::kCleanPackageData,
+                                          Host::kShowMi,         Host::kShowAD,     Host::kShowYS,
+                                          Host::kCashVideo,      Host::kShowControl};
   return m;
 }
 
 // A widget pointer stays valid only while the tree still holds it (a UI reset drops it).
-bool stillInTree(eng::Widget* w, const std::string& name) {
-  return w && eng::UI::root().find(name) == w;
-}
+bool stillInTree(eng::Widget* w, const std::string& name) { return w && eng::UI::root().find(name) == w; }
 
 void removeFromTree(eng::Widget*& w, const std::string& name) {
   if (stillInTree(w, name)) eng::UI::root().remove(w);
@@ -68,18 +76,28 @@ void DesktopHost::invoke(const std::string& method) {
 void DesktopHost::showOffer() {
   if (stillInTree(offer_, "HostOffer")) return;  // one offer at a time
   offer_ = addPanel("HostOffer");
-  addText(offer_, "HostOfferText", "OFFER", {0, -80});
-  eng::Widget* close = addButton(offer_, "HostOfferClose", "OK", {0, 120});
-  close->onClick = [this] { finishOffer(); };
+  offer_->color = {0.04f, 0.05f, 0.09f, 0.96f};
+  addText(offer_, "HostOfferText", kTexts("break"), {0, -80})->size = {1200, 200};
+  skip_ = addButton(offer_, "HostOfferClose", kTexts("skip"), {0, 160});
+  skip_->onClick = [this] { finishOffer(); };
   if (eng::World::exists()) {
-    eng::World::current().scheduler().invoke(this, "finishOffer", offerSeconds, [this] { finishOffer(); });
+    auto& sch = eng::World::current().scheduler();
+    skip_->visible = skipAfterSeconds <= 0;
+    sch.invoke(this, "showSkip", skipAfterSeconds, [this] {
+      if (stillInTree(skip_, "HostOfferClose")) skip_->visible = true;
+    });
+    sch.invoke(this, "finishOffer", offerSeconds, [this] { finishOffer(); });
   }
 }
 
 void DesktopHost::finishOffer() {
   if (!offer_) return;
   removeFromTree(offer_, "HostOffer");
-  if (eng::World::exists()) eng::World::current().scheduler().cancelInvoke(this, "finishOffer");
+  skip_ = nullptr;
+  if (eng::World::exists()) {
+    eng::World::current().scheduler().cancelInvoke(this, "finishOffer");
+    eng::World::current().scheduler().cancelInvoke(this, "showSkip");
+  }
   eng::Log::info("HOST: CashVideo done");
   Host::SendMessage(Host::kReceiverObject, "CashVideo_CallBack");
 }
@@ -87,9 +105,9 @@ void DesktopHost::finishOffer() {
 void DesktopHost::showConfirm() {
   if (stillInTree(confirm_, "HostConfirm")) return;
   confirm_ = addPanel("HostConfirm");
-  addText(confirm_, "HostConfirmText", "Delete all saved data?", {0, -80});
-  addButton(confirm_, "HostConfirmYes", "YES", {-180, 120})->onClick = [this] { confirmClean(true); };
-  addButton(confirm_, "HostConfirmNo", "NO", {180, 120})->onClick = [this] { confirmClean(false); };
+  addText(confirm_, "HostConfirmText", kTexts("clean"), {0, -80});
+  addButton(confirm_, "HostConfirmYes", kTexts("yes"), {-180, 120})->onClick = [this] { confirmClean(true); };
+  addButton(confirm_, "HostConfirmNo", kTexts("no"), {180, 120})->onClick = [this] { confirmClean(false); };
 }
 
 void DesktopHost::confirmClean(bool yes) {

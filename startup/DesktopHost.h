@@ -1,13 +1,15 @@
 // The desktop stand-in for the phone host application.
 //
 // It logs every call ("HOST: <method>"), shows nothing for the adverts and start
-// screens, presents a short offer overlay for "CashVideo" and then calls back
-// `CashVideo_CallBack` on the host receiver object, and for "CleanPackageData" asks
+// screens, presents a short in-game break for "CashVideo" (skippable after a moment) and
+// then calls back `CashVideo_CallBack` on the host receiver object (no money is ever
+// involved on the desktop), and for "CleanPackageData" asks
 // for confirmation, then deletes the data folder's files and quits (the phone host
 // ends the app the same way after wiping its data).
 //
 // Widgets (under the UI root, while shown):
-//   "HostOffer" panel, "HostOfferText", "HostOfferClose" button;
+//   "HostOffer" panel, "HostOfferText", "HostOfferClose" (the skip button, shown after
+//   skipAfterSeconds);
 //   "HostConfirm" panel, "HostConfirmText", "HostConfirmYes", "HostConfirmNo".
 #pragma once
 
@@ -16,12 +18,15 @@
 
 #include "startup/HostBridge.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 
 class DesktopHost : public Host::HostApp {
  public:
-  // Seconds the offer overlay stays before it completes by itself.
-  float offerSeconds = 2.0f;
+  // Seconds the break stays before it completes by itself, and before it can be skipped.
+  float offerSeconds = 5.0f;
+  float skipAfterSeconds = 2.0f;
 
   ~DesktopHost() override;
 
@@ -43,6 +48,7 @@ class DesktopHost : public Host::HostApp {
 
  private:
   void showOffer();
+  eng::Widget* skip_ = nullptr;
   void showConfirm();
   eng::Widget* offer_ = nullptr;
   eng::Widget* confirm_ = nullptr;

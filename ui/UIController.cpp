@@ -3,25 +3,35 @@
 #include "camera/CameraController.h"
 #include "data/DB.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/prefs.h"
 #include "engine/scenes.h"
+#include "engine/scheduler.h"
 #include "engine/ui.h"
 #include "engine/world.h"
+#include "appearance/PictureController.h"
 #include "park/ParkEditor.h"
 #include "scene/ProgressManager.h"
 #include "skater/Skater.h"
+#include "skater/SkaterAI.h"
 #include "skater/SkaterRun.h"
 #include "skater/SkaterState.h"
 #include "sound/GameSound.h"
 #include "startup/HostBridge.h"
-#include "ui/Lang.h"
 #include "ui/Style.h"
+#include "ui/Texts.h"
+#include "ui/UIClass.h"
 #include "ui/UIDialog.h"
-#include "ui/UIEditSkater.h"
 #include "ui/UIEditPark.h"
+#include "ui/UIEditSkater.h"
 #include "ui/UIEditTrick.h"
+#include "ui/UIEx.h"
 #include "ui/UIGacha.h"
 #include "ui/UIHeader.h"
+#include "ui/UIMainMenu.h"
+#include "ui/UIRank.h"
+#include "ui/UISetting.h"
 #include "ui/UISkate.h"
 #include "ui/WidgetKit.h"
 
@@ -32,8 +42,32 @@ using eng::WidgetKind;
 namespace {
 UIController* g_instance = nullptr;
 
-Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a, eng::Vec2 pos, eng::Vec2 size) {
-  return WidgetKit::addButton(parent, name, label, a, pos, size, 34);
+const TextTable kTexts("Controller", {
+    {"back", "戻る", "BACK"},
+    {"menu", "メニュー", "MENU"},
+    {"quit", "ゲームを終了しますか？", "Quit the game?"},
+    {"unpaid", "未会計のアイテムがあります\n変更前に戻りますが宜しいですか？",
+     "Some items are not paid for.\nGo back to how it was before?"},
+    {"notEnoughX", "X が足りません", "Not enough X."},
+    {"gachaAsk", "{0}トリックを取得しますか\n\nX {1} を消費します", "Get {0} trick(s)?\n\nIt uses X {1}."},
+    {"rentalOffer", "レンタルトリック\n\n11トリックを無料で1日レンタル出来ます。いかがですか？",
+     "RENTAL TRICK\n\nYou can rent 11 tricks for free one day. How is it?"},
+    {"rentalA", "レンタル期間が終了しました\n\nレンタルしてた11トリックをX100で引き取れます。いかがですか？",
+     "The rental period has ended.\nYou can get the 11 tricks you rented by X100. How is it?"},
+    {"rentalGot", "11トリックを引き取りました", "You got 11 tricks."},
+    {"payFailed", "通信に失敗しました。電波状況の良い場所へ移動してください。リトライします。",
+     "Failed to data connection. Please try again in a good place in the communication situation."},
+    {"rentalB", "レンタルしていた11トリックが失われます。宜しいですか？", "You will lose 11 tricks you've rented.\nIs it OK?"},
+    {"rentalEnded", "レンタルを終了しました", "Rental has ended."},
+    {"returnFailed", "通信に失敗しました", "Failed to data connection."},
+    {"rentalC", "Xが不足しています。\n購入しますか？", "You do not have enough X.\nGet more X?"},
+    {"notYet", "この画面は準備中です", "This screen is coming soon."},
+    {"gotTricks", "{0}トリックを獲得しました", "You got {0} trick(s)."},
+    {"battleNotYet", "バトルは準備中です", "Battles are coming soon."},
+});
+
+Widget* addButton(Widget* parent, const char* name, Anchor a, eng::Vec2 pos, eng::Vec2 size) {
+  return WidgetKit::addButton(parent, name, "", a, pos, size, 36);
 }
 
 Widget* addStick(Widget* parent, const char* name, Anchor a, eng::Vec2 pos) {
@@ -54,9 +88,27 @@ void stopBody(Skater* s) {
     if (rb->angularVelocity() != eng::Vec3{0}) rb->setAngularVelocity(eng::Vec3{0});
   }
 }
+
+template <class T>
+T* findInScene() {
+  if (!eng::World::exists()) return nullptr;
+  for (auto* go : eng::World::current().allObjects())
+    if (auto* c = go->getComponent<T>()) return c;
+  return nullptr;
+}
+
+bool hasBot() {
+  for (Skater* s : DB::instance().Skaters)
+    if (s && s->IsAi) return true;
+  return false;
+}
+
+// Bots a park gets: three in the own park, one in a visited park, none in a battle park.
+int botsFor(int parkId) { return parkId == 0 ? 3 : parkId == 1 ? 1 : 0; }
 }  // namespace
 
 UIController* UIController::instance() { return g_instance; }
+const TextTable& UIController::texts() { return kTexts; }
 
 void UIController::awake() {
   g_instance = this;
@@ -66,6 +118,7 @@ void UIController::awake() {
 
 void UIController::onDestroy() {
   if (g_instance == this) g_instance = nullptr;
+  if (eng::World::exists()) eng::World::current().scheduler().stopAll(this);
   if (layer_ && eng::UI::root().find("CanvasHub") == layer_) eng::UI::root().remove(layer_);
   if (goCanvasJoy && eng::UI::root().find("CanvasJoy") == goCanvasJoy) eng::UI::root().remove(goCanvasJoy);
   layer_ = goCanvasJoy = nullptr;
@@ -86,9 +139,15 @@ void UIController::build() {
   layer_->size = {0, 0};
   layer_->color = {0, 0, 0, 0};
   layer_->blocksPointer = false;
-  btnBack = addButton(layer_, "btnBack", "BACK", Anchor::TopLeft, {110, 180}, {180, 100});
+  btnBack = addButton(layer_, "btnBack", Anchor::TopLeft, {120, 190}, {200, 100});
   btnBack->visible = false;
-  btnMenu = addButton(layer_, "btnMenu", "MENU", Anchor::TopLeft, {110, 80}, {180, 100});
+  btnMenu = addButton(layer_, "btnMenu", Anchor::TopLeft, {110, 80}, {180, 100});
+  Relabel();
+}
+
+void UIController::Relabel() {
+  btnBack->text = kTexts("back");
+  btnMenu->text = kTexts("menu");
 }
 
 void UIController::wideLayout() {
@@ -115,43 +174,50 @@ UIHeader* UIController::header() {
   return uiHeader;
 }
 
-void UIController::Init(Skater* s) {
-  skater = s;
+void UIController::findScreens() {
   if (!cameraController) cameraController = CameraController::instance();
   dlg();
-  if (!uiSkate && eng::World::exists()) {
-    // The HUD of the scene, when the scene did not hand it over.
-    for (auto* go : eng::World::current().allObjects())
-      if (auto* u = go->getComponent<UISkate>()) {
-        uiSkate = u;
-        break;
-      }
-  }
+  header();
+  if (!uiSkate) uiSkate = findInScene<UISkate>();
   if (!goUiOnSkate && uiSkate) goUiOnSkate = uiSkate->root;
+  if (!uiMainMenu) uiMainMenu = UIMainMenu::instance();
+  if (!uiEx) uiEx = UIEx::instance();
+  if (!uiClass) uiClass = UIClass::instance();
+  if (!uiRank) uiRank = UIRank::instance();
+  if (!uiSetting) uiSetting = UISetting::instance();
+  if (!pictureController) pictureController = findInScene<PictureController>();
+  if (!progressManager) progressManager = ProgressManager::instance();
+  if (!uiEditTrick) uiEditTrick = UIEditTrick::instance();
+  if (!uiGacha) uiGacha = UIGacha::instance();
+  if (!uiEditPark) uiEditPark = UIEditPark::instance();
+  // The skater edit screen lives on the hub's own object.
+  if (!uiEditSkater) uiEditSkater = gameObject()->getComponent<UIEditSkater>();
+  if (!uiEditSkater) uiEditSkater = gameObject()->addComponent<UIEditSkater>();
+  uiEditSkater->controller = this;
+  uiEditSkater->faceCapture = [this] { CaptureFace(); };
+}
+
+void UIController::Init(Skater* s) {
+  skater = s;
+  findScreens();
   btnBack->onClick = [this] { back(); };
   btnMenu->onClick = [this] {
     if (skater) skater->ToMenu();
   };
-  if (header()) header()->Init();
-  if (!uiEditSkater) uiEditSkater = gameObject()->getComponent<UIEditSkater>();
-  if (!uiEditSkater) uiEditSkater = gameObject()->addComponent<UIEditSkater>();
-  uiEditSkater->controller = this;
-  if (s && s->skedi) uiEditSkater->skedi = s->skedi;
+  if (uiEditSkater && s && s->skedi) uiEditSkater->skedi = s->skedi;
   SetSelector();
+  if (uiMainMenu) uiMainMenu->Init();
+  if (header()) header()->Init();
+  editTrickInit();
+  editParkInit();
   OpenSkate();
-}
-
-void UIController::OpenEditSkater(bool isOpen) {
-  if (!uiEditSkater) return;
-  uiEditSkater->ShowRootMenu(isOpen);
-  if (header()) header()->ShowNameBtn(isOpen);
-  if (!isOpen) toMain();
 }
 
 bool UIController::IsSkateShowing() const { return goUiOnSkate && goUiOnSkate->visible; }
 
 bool UIController::IsMainMenuShowing() const {
-  // The menu: the HUD away, the back button up and the camera at its menu view.
+  if (uiMainMenu) return uiMainMenu->IsActive();
+  // A scene without the menu buttons: the HUD away, the back button up, the menu view.
   const CameraController* c = cam();
   return !IsSkateShowing() && btnBack && btnBack->visible && c && c->mode == CameraController::TABTOP;
 }
@@ -177,6 +243,129 @@ void UIController::ShowBattleUI() {
   if (goUiOnSkate) goUiOnSkate->visible = true;
 }
 
+void UIController::OpenSkate() {
+  DB& db = DB::instance();
+  db.dbTrick.SetQueueTrick();
+  ShowSkateUI(true);
+  if (header()) header()->ShowHeader(false);
+  btnBack->visible = false;
+  if (uiMainMenu) uiMainMenu->ShowBtns(false);
+  if (CameraController* c = cam()) c->SetSkatePosition();
+  if (skater) skater->MenuToSkate();
+  if (ParkEditor* pe = ParkEditor::instance()) db.SetWarps(pe->GetAllWarps());
+  if (db.IsBot) {
+    for (Skater* s : db.Skaters) {
+      if (!s || !s->IsAi || !s->skai) continue;
+      s->skai->onPause = false;
+      s->skai->onVelStop = false;
+      s->skai->toInitPos();
+    }
+  }
+}
+
+void UIController::OpenMenu() {
+  Host::Call(Host::kShowMi);
+  ShowSkateUI(false);
+  if (header()) header()->ShowHeader(true);
+  if (skater && skater->transform().localScale().x == -1) skater->SwitchStance();
+  toMain();
+  for (Skater* s : DB::instance().Skaters)
+    if (s && s->IsAi && s->skai) s->skai->ToPause(true);
+  if (DB::instance().gameMode == DB::GameMode::MYPARK) CheckRental();
+}
+
+void UIController::toMain() {
+  Host::Call(Host::kShowMi);
+  Relabel();
+  btnBack->visible = true;
+  if (uiMainMenu) uiMainMenu->ShowBtns(true);
+  // The name is edited on the skater edit screen; while that screen is not part of the
+  // build, the menu offers the name button itself.
+  if (header() && !editSkaterBuilt()) header()->ShowNameBtn(true);
+  if (CameraController* c = cam()) c->SetMenuPosition();
+  if (skater) {
+    skater->PoseOnMenu(false);
+    if (skater->sound) skater->sound->stop();
+  }
+}
+
+void UIController::SetSelector() {
+  // The skater edit screen fills its thumbnails from DB.Textures.
+  editSkaterSetAllSelector();
+}
+
+// ---------------------------------------------------------------- screens
+
+void UIController::notYet(const char* what) {
+  eng::Log::info(std::string("UIController: the ") + what + " screen is not part of this build yet");
+  toMain();
+  if (UIDialog* d = dlg()) d->PutDialogOk(kTexts("notYet"));
+}
+
+void UIController::OpenEditSkater(bool isOpen) {
+  if (!editSkaterOpen(isOpen)) {
+    if (isOpen) return notYet("skater edit");
+    return toMain();
+  }
+  if (header()) header()->ShowNameBtn(isOpen);
+  if (!isOpen) toMain();
+}
+
+void UIController::OpenEditTrick(bool isOpen) {
+  CameraController* c = cam();
+  if (!editTrickBuilt()) {
+    if (isOpen) return notYet("trick edit");
+    return toMain();
+  }
+  if (c) c->SetTabTrickPosition();
+  // The rows' switches are kept when the screen closes, whichever way it closes.
+  if (!isOpen && editTrickShowing()) DB::instance().dbTrick.SaveInactives(false);
+  editTrickShow(isOpen);
+  if (!isOpen) return toMain();
+  if (skater) skater->IdleOnMenu();
+  if (c) c->SetTabTrickPosition();
+}
+
+void UIController::OpenEditPark(bool isOpen) {
+  if (header()) header()->ShowHeader(!isOpen);
+  btnBack->visible = !isOpen;
+  if (isOpen) {
+    if (!editParkStart()) {
+      if (header()) header()->ShowHeader(true);
+      notYet("park edit");
+    }
+    return;
+  }
+  if (skater && skater->skrun) skater->skrun->InitStepPlate();
+  toMain();
+}
+
+void UIController::OpenOtherPark(bool isOpen) {
+  if (!otherParkShow(isOpen)) {
+    if (isOpen) return notYet("park list");
+    return toMain();
+  }
+  if (isOpen) {
+    if (CameraController* c = cam()) c->SetTabParkPosition();
+  } else {
+    toMain();
+  }
+}
+
+void UIController::OpenVisitor() {
+  if (!visitorOpen()) {
+    if (header()) header()->ShowHeader(true);
+    notYet("visitor");
+  }
+}
+
+bool UIController::CanEnterBattle() {
+  if (battleExists()) return true;
+  eng::Log::info("UIController: battles are not part of this build yet");
+  if (UIDialog* d = dlg()) d->PutDialogOk(kTexts("battleNotYet"));
+  return false;
+}
+
 void UIController::GoOtherPark(int parkId) {
   Host::Call(Host::kShowMi);
   DB& db = DB::instance();
@@ -190,97 +379,149 @@ void UIController::GoOtherPark(int parkId) {
   db.RemoveBots();
   db.ParkID = parkId;
   if (parkId == 0) db.gameMode = DB::GameMode::MYPARK;
-  if (parkId == 1) db.gameMode = DB::GameMode::OTHERPARK;
+  else if (parkId == 1) db.gameMode = DB::GameMode::OTHERPARK;
+  else if (parkId == 2) db.gameMode = DB::GameMode::BATTLE;
   if (ParkEditor* pe = ParkEditor::instance()) pe->ChangePark();
   if (skater) skater->ChangePark();
   OpenSkate();
-  if (db.IsBot && progressManager) {
-    const int n = parkId == 1 ? 1 : parkId == 0 ? 3 : 0;
-    for (int i = 0; i < n; ++i) progressManager->PutBot();
-  }
+  otherParkHide();
+  if (db.IsBot && progressManager)
+    for (int i = 0; i < botsFor(parkId); ++i) progressManager->PutBot();
 }
 
-void UIController::OpenSkate() {
+void UIController::switchBots() {
   DB& db = DB::instance();
-  db.dbTrick.SetQueueTrick();
-  ShowSkateUI(true);
-  if (header()) header()->ShowHeader(false);
-  btnBack->visible = false;
-  if (CameraController* c = cam()) c->SetSkatePosition();
-  if (skater) skater->MenuToSkate();
-  if (ParkEditor* pe = ParkEditor::instance()) db.SetWarps(pe->GetAllWarps());
-}
-
-void UIController::OpenMenu() {
-  Host::Call(Host::kShowMi);
-  ShowSkateUI(false);
-  if (header()) header()->ShowHeader(true);
-  if (skater && skater->transform().localScale().x == -1) skater->SwitchStance();
-  toMain();
-}
-
-void UIController::toMain() {
-  Host::Call(Host::kShowMi);
-  btnBack->visible = true;
-  if (CameraController* c = cam()) c->SetMenuPosition();
-  if (skater) {
-    skater->PoseOnMenu(false);
-    if (skater->sound) skater->sound->stop();
+  if (db.IsBot) {
+    if (hasBot() || !progressManager) return;
+    for (int i = 0; i < botsFor(db.ParkID); ++i) progressManager->PutBot();
+  } else if (hasBot()) {
+    db.RemoveBots();
   }
 }
 
-void UIController::SetSelector() {
-  if (uiEditSkater) uiEditSkater->SetAllSelector(DB::instance().Textures);
+// ---------------------------------------------------------------- back
+
+void UIController::back() {
+  DB& db = DB::instance();
+  UIDialog* d = dlg();
+  // 1. A dialog goes first (the loading text stays), and the step goes on.
+  if (d && d->IsDialogActive() && !d->IsLoading()) d->RemoveDialog();
+  // The X shop does not count as a dialog above; Back leaves it as its own back button
+  // does (running a pending end-of-shop action) instead of riding off with it open.
+  if (d && d->goX && d->goX->visible && !d->IsDialogActive()) {
+    if (d->btnXBack && d->btnXBack->onClick) d->btnXBack->onClick();
+    else d->RemoveDialog();
+    return;
+  }
+  // 2.
+  if (db.gameMode == DB::GameMode::BATTLE || onCapture) return;
+  // 3.
+  if (IsMainMenuShowing()) return OpenSkate();
+  // 4.
+  if ((uiClass && uiClass->IsActive()) || (uiRank && uiRank->IsActive())) {
+    if (uiClass) uiClass->Show(false);
+    if (uiRank) uiRank->Show(false);
+    if (uiMainMenu) uiMainMenu->ShowBtns(true);
+    if (header()) header()->ShowHeader(true);
+    return;
+  }
+  // 5.
+  if (visitorShowing()) {
+    if (popGoParkUp()) return popGoParkClose();
+    visitorHide();
+    if (uiMainMenu) uiMainMenu->ShowBtns(true);
+    if (header()) header()->ShowHeader(true);
+    return;
+  }
+  // 6. The header stays as it is.
+  if (uiEx && uiEx->IsActive()) {
+    uiEx->Show(false);
+    if (uiMainMenu) uiMainMenu->ShowBtns(true);
+    return;
+  }
+  // 7.
+  if (uiSetting && uiSetting->IsActive()) {
+    if (uiSetting->IsPolicyBack()) return;
+    uiSetting->Show(false);
+    eng::Prefs::setString(DB::KeyLanguage, db.Lang);
+    eng::Prefs::setString(DB::KeySound, db.IsSound ? "True" : "False");
+    eng::Prefs::setString(DB::KeyBot, db.IsBot ? "True" : "False");
+    eng::Prefs::flush();
+    switchBots();
+    visitorResetTexts();
+    editTrickResetLang();
+    if (uiMainMenu) uiMainMenu->ShowBtns(true);
+    return;
+  }
+  // 8.
+  if (editSkaterShowing()) {
+    backEditSkater();
+    return;
+  }
+  // 9.
+  if (editTrickShowing()) {
+    db.dbTrick.SaveInactives(false);
+    editTrickShow(false);
+    return toMain();
+  }
+  // 10.
+  if (otherParkShowing()) {
+    if (popGoParkUp()) return popGoParkClose();
+    otherParkHide();
+    return toMain();
+  }
+  // 11.
+  if (editSkaterThmShowing()) return editSkaterBackRoot();
+  // 12.
+  if (const CameraController* c = cam(); c && c->mode == CameraController::DESIGN) return editParkBack();
+  // The draw show ends with its own OK.
+  if (uiGacha && uiGacha->IsShowing()) return;
+  // 13. Riding: ask to quit.
+  if (d) {
+    d->ActYes = [] { eng::App::quit(); };
+    d->PutDialogYesNo(kTexts("quit"));
+  }
+  stopBody(skater);
 }
 
-void UIController::OpenEditPark(bool isOpen) {
-  if (header()) header()->ShowHeader(!isOpen);
-  btnBack->visible = !isOpen;
-  if (isOpen) {
-    if (UIEditPark* ep = UIEditPark::instance()) ep->StartDesign();
-  } else {
-    if (skater && skater->skrun) skater->skrun->InitStepPlate();
-    toMain();
-  }
-}
-
-void UIController::OpenEditTrick(bool isOpen) {
-  if (CameraController* c = cam()) c->SetTabTrickPosition();
-  if (UIEditTrick* et = UIEditTrick::instance()) {
-    if (!isOpen && et->IsActive()) DB::instance().dbTrick.SaveInactives(false);
-    et->ShowTrick(isOpen);
-  }
-  if (!isOpen) {
-    toMain();
-  } else {
-    if (skater) skater->IdleOnMenu();
-    if (CameraController* c = cam()) c->SetTabTrickPosition();
-  }
-}
+// ---------------------------------------------------------------- gacha
 
 void UIController::StartGacha(int len) {
   UIDialog* d = dlg();
-  DB& db = DB::instance();
+  if (!d) return;
   const int cost = len == 1 ? 10 : 100;
-  if (db.GetTotalX() < cost) {
-    if (d) d->PutDialogOk(Tx("X が足りません", "Not enough X."));
+  if (DB::instance().GetTotalX() < cost) return d->PutDialogOk(kTexts("notEnoughX"));
+  d->ActYes = [this, len, cost] {
+    DB& db = DB::instance();
+    // The balance is checked again: it may have changed while the question was up.
+    if (db.GetTotalX() < cost) {
+      if (UIDialog* dd = dlg()) dd->PutDialogOk(kTexts("notEnoughX"));
+      return;
+    }
+    db.dbTrick.GetGachaResult(len, cost);
+    startGachaShow(len);
+  };
+  d->PutDialogYesNo(kTexts("gachaAsk", {std::to_string(len), std::to_string(cost)}));
+}
+
+void UIController::startGachaShow(int cards) {
+  if (UIDialog* d = dlg()) d->RemoveDialog();
+  OpenEditTrick(false);
+  OpenSkate();
+  if (skater) skaterPosBack = skater->transform().position();
+  ShowSkateUI(false);
+  gachaSetLength(cards);
+  if (uiGacha) {
+    // The show hides the park, takes the camera to its place and starts its sound.
+    uiGacha->skater = skater;
+    uiGacha->Begin(cards);
     return;
   }
-  if (!d) return;
-  d->ActYes = [this, len, cost] {
-    DB::instance().dbTrick.GetGachaResult(len, cost);
-    if (UIDialog* dd = dlg()) dd->RemoveDialog();
-    OpenEditTrick(false);
-    OpenSkate();
-    if (skater) skaterPosBack = skater->transform().position();
-    ShowSkateUI(false);
-    if (UIGacha* g = UIGacha::instance()) {
-      g->skater = skater;
-      g->Begin(len);
-    }
-  };
-  d->PutDialogYesNo(Tx(std::to_string(len) + "トリックを取得しますか\n\nX " + std::to_string(cost) + " を消費します",
-                       len == 1 ? "Draw 1 trick?\n\nIt costs X 10." : "Draw 11 tricks?\n\nIt costs X 100."));
+  // No presentation (a scene without the show): the drawn tricks are kept, the menu comes
+  // back and says what was drawn.
+  eng::Log::info("UIController: no gacha presentation in this scene");
+  EndGacha();
+  if (UIDialog* d = dlg()) d->PutDialogOk(kTexts("gotTricks", {std::to_string(cards)}));
 }
 
 void UIController::EndGacha() {
@@ -288,42 +529,127 @@ void UIController::EndGacha() {
   OpenMenu();
   if (skater) {
     skater->transform().setPosition(skaterPosBack);
-    stopBody(skater);
+    if (skater->Rigi) skater->Rigi->setVelocity(eng::Vec3{0});
   }
-  if (UIEditTrick* et = UIEditTrick::instance()) et->MakeList();
+  if (uiMainMenu) uiMainMenu->ShowBtns(false);
+  editTrickMakeList();
   OpenEditTrick(true);
   if (ParkEditor* pe = ParkEditor::instance()) pe->AppearPark();
 }
 
-void UIController::back() {
-  UIDialog* d = dlg();
-  if (d && d->IsDialogActive() && !d->IsLoading()) d->RemoveDialog();
-  if (DB::instance().gameMode == DB::GameMode::BATTLE || onCapture) return;
-  // The skater edit screen (its root menu, then its open category).
-  if (uiEditSkater && uiEditSkater->BackStep()) return;
-  if (IsMainMenuShowing()) {
-    OpenSkate();
-    return;
+// ---------------------------------------------------------------- rental
+
+int UIController::GetTrickNumAir() const {
+  // The air tricks the player owns: the rows the trick screen lists (counted here, since
+  // the screen's rows are only rebuilt when it opens).
+  const DBTrick& t = DB::instance().dbTrick;
+  int n = 0;
+  for (size_t i = 0; i < t.Tricks.size() && i < t.TrickInfoes.size(); ++i) {
+    const auto type = t.TrickInfoes[i].Type;
+    if (t.Tricks[i] != 0 && type != TrickInfo::TrickType::GRIND && type != TrickInfo::TrickType::OTHER) ++n;
   }
-  if (UIEditTrick* et = UIEditTrick::instance(); et && et->IsActive()) {
-    et->BackAction();
-    return;
-  }
-  if (UIEditPark* ep = UIEditPark::instance(); ep && ep->IsShowing() && ep->IsActive()) {
-    ep->BackAction();
-    return;
-  }
-  if (UIGacha* g = UIGacha::instance(); g && g->IsShowing()) return;  // the show ends with its OK
-  // Riding (or no other screen): ask to quit.
-  if (d) {
-    d->ActYes = [] { eng::App::quit(); };
-    d->PutDialogYesNo(Tx("ゲームを終了しますか？", "是否要退出？"));
-  }
-  stopBody(skater);
+  return n;
 }
+
+void UIController::followUp(const char* name, std::function<void()> next) {
+  if (!eng::World::exists()) return next();
+  eng::World::current().scheduler().invoke(this, name, kFollowUpSeconds, std::move(next));
+}
+
+void UIController::CheckRental() {
+  DB& db = DB::instance();
+  UIDialog* d = dlg();
+  if (!d) return;
+  if (db.PhaseRental == 0 && db.LoginCount > 4 && GetTrickNumAir() < 15) {
+    d->ActYes = [this] {
+      DB& b = DB::instance();
+      b.dbTrick.GetGachaResult(11, 0);
+      b.AskRentalSuggest(1);
+      startGachaShow(11);
+    };
+    d->ActNo = [] { DB::instance().AskRentalSuggest(-1); };
+    d->PutDialogYesNo(kTexts("rentalOffer"));
+  } else if (db.PhaseRental == 1 && db.RentalStartTime + DB::DayMs < db.GetUtcTime(false)) {
+    RentalDialogA();
+  }
+}
+
+void UIController::RentalDialogA() {
+  UIDialog* d = dlg();
+  if (!d) return;
+  d->ActYes = [this] {
+    DB& db = DB::instance();
+    if (db.GetTotalX() < 100) return followUp("RentalDialogC", [this] { RentalDialogC(); });
+    db.PayX(
+        100, true,
+        [this] {
+          if (header()) header()->ResetHeaderInfo();
+          DB::instance().EndRentalFix();
+          if (UIDialog* dd = dlg()) dd->PutDialogOk(kTexts("rentalGot"));
+        },
+        [this] {
+          UIDialog* dd = dlg();
+          if (!dd) return;
+          dd->ActOk = [this] { followUp("RentalDialogA", [this] { RentalDialogA(); }); };
+          dd->PutDialogOk(kTexts("payFailed"));
+        });
+  };
+  d->ActNo = [this] { followUp("RentalDialogB", [this] { RentalDialogB(); }); };
+  d->PutDialogYesNo(kTexts("rentalA"));
+}
+
+void UIController::RentalDialogB() {
+  UIDialog* d = dlg();
+  if (!d) return;
+  d->ActYes = [this] {
+    DB::instance().EndRental(
+        [this] {
+          if (UIDialog* dd = dlg()) dd->PutDialogOk(kTexts("rentalEnded"));
+          editTrickMakeList();
+        },
+        [this] {
+          if (UIDialog* dd = dlg()) dd->PutDialogOk(kTexts("returnFailed"));
+        });
+  };
+  d->ActNo = [this] { followUp("RentalDialogA", [this] { RentalDialogA(); }); };
+  d->PutDialogYesNo(kTexts("rentalB"));
+}
+
+void UIController::RentalDialogC() {
+  UIDialog* d = dlg();
+  if (!d) return;
+  d->ActYes = [this] {
+    UIDialog* dd = dlg();
+    dd->ActEndX = [this] {
+      if (UIDialog* x = dlg()) x->RemoveDialog();
+      RentalDialogA();
+    };
+    dd->PutDialogX();
+  };
+  d->ActNo = [this] { followUp("RentalDialogB", [this] { RentalDialogB(); }); };
+  d->PutDialogYesNo(kTexts("rentalC"));
+}
+
+// ---------------------------------------------------------------- capture
+
+void UIController::CaptureFace() {
+  onCapture = true;
+  if (CameraController* c = cam()) c->SetCaptureFacePosition(DB::instance().TexturesInt[0]);
+  if (skater && skater->skst) skater->skst->StopForCapture(true);
+  if (pictureController) pictureController->TakeFace();
+  auto end = [this] {
+    if (skater && skater->skst) skater->skst->StopForCapture(false);
+    toMain();
+    onCapture = false;
+  };
+  if (!eng::World::exists()) return end();
+  eng::World::current().scheduler().invoke(this, "CaptureFaceEnd", kCaptureSeconds, end);
+}
+
+// ---------------------------------------------------------------- frame
 
 void UIController::update() {
   if (!skater) return;
-  if (IsMenu() && !(UIEditTrick::instance() && UIEditTrick::instance()->IsActive())) stopBody(skater);
+  if (IsMenu() && !editTrickShowing()) stopBody(skater);
   if (eng::Input::keyDown("Escape")) back();
 }

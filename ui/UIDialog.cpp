@@ -4,8 +4,8 @@
 #include "engine/scheduler.h"
 #include "engine/ui.h"
 #include "engine/world.h"
-#include "ui/Lang.h"
 #include "ui/Style.h"
+#include "ui/Texts.h"
 #include "ui/UIHeader.h"
 #include "ui/WidgetKit.h"
 
@@ -16,22 +16,70 @@ using eng::WidgetKind;
 namespace {
 UIDialog* g_instance = nullptr;
 
+const TextTable kTexts(
+    "Dialog", {
+                  {"yes", "はい", "YES"},
+                  {"no", "いいえ", "NO"},
+                  {"ok", "OK", "OK"},
+                  {"back", "戻る", "BACK"},
+                  {"coinTitle", "COIN ショップ", "COIN SHOP"},
+                  {"coinHint", "X を COIN に交換します", "Trade X for COIN"},
+                  {"xTitle", "X ショップ", "GET X"},
+                  {"xHint", "短い休憩を見ると X がもらえます", "Watch a short break to get X"},
+                  {"coin100", "100 COIN を購入しますか？\nX 10 を消費します", "Buy 100 COIN?\nIt uses X 10."},
+                  {"coin500", "500 COIN を購入しますか？\nX 50 を消費します", "Buy 500 COIN?\nIt uses X 50."},
+                  {"coin1000", "1000 COIN を購入しますか？\nX 100 を消費します", "Buy 1000 COIN?\nIt uses X 100."},
+                  {"coin3000", "3000 COIN を購入しますか？\nX 300 を消費します", "Buy 3000 COIN?\nIt uses X 300."},
+                  {"x10", "X 10\n購入しますか？", "Get X 10?"},
+                  {"x50", "X 50\n購入しますか？", "Get X 50?"},
+                  {"x100", "X 100\n購入しますか？", "Get X 100?"},
+                  {"x300", "X 300\n購入しますか？", "Get X 300?"},
+                  {"noResponse", "応答がありません\n", "No response."},
+                  {"notEnoughX", "X が足りません", "Not enough X."},
+                  {"xGot", "X {0} を獲得しました", "You got X {0}."},
+              });
+
 bool shown(const Widget* w) { return w && w->visible; }
 
 Widget* addPanel(Widget* parent, const char* name, eng::Vec2 size) {
-  Widget* p = parent->add(WidgetKind::Panel, name);
-  p->size = size;
-  p->color = Style::kPanel;
-  p->visible = false;
-  return p;
+  return WidgetKit::addPanel(parent, name, Anchor::Center, {0, 0}, size);
 }
 
-Widget* addButton(Widget* parent, const char* name, const std::string& label, eng::Vec2 pos, eng::Vec2 size = {260, 100}) {
-  return WidgetKit::addButton(parent, name, label, Anchor::Center, pos, size, 36);
+Widget* addButton(Widget* parent, const char* name, const std::string& label, eng::Vec2 pos,
+                  eng::Vec2 size = {260, 110}) {
+  return WidgetKit::addButton(parent, name, label, Anchor::Center, pos, size, 38);
+}
+
+Widget* addShopPack(Widget* parent, const char* name, const std::string& label, eng::Vec2 pos) {
+  Widget* b = addButton(parent, name, label, pos, {230, 200});
+  b->color = Style::kButtonLight;
+  return b;
+}
+
+Widget* addTitle(Widget* parent, const char* name, float y, float font) {
+  return WidgetKit::addLabel(parent, name, Anchor::Center, {0, y}, {1000, 80}, font);
+}
+
+struct Pack {
+  const char* name;
+  const char* label;
+};
+
+// A shop: title, hint, four packs in a row and a back button.
+Widget* addShop(Widget* parent, const char* name, const std::string& textPrefix, const Pack (&packs)[4],
+                Widget** const (&out)[4], Widget** back, const char* backName, Widget** title, Widget** hint) {
+  Widget* shop = addPanel(parent, name, {1200, 640});
+  *title = addTitle(shop, (textPrefix + "Title").c_str(), -250, 52);
+  *hint = addTitle(shop, (textPrefix + "Hint").c_str(), -175, 34);
+  for (int i = 0; i < 4; ++i) *out[i] = addShopPack(shop, packs[i].name, packs[i].label, {-405.0f + 270 * i, 0});
+  *back = addButton(shop, backName, "BACK", {0, 220});
+  return shop;
 }
 
 bool isBattle() { return DB::instance().gameMode == DB::GameMode::BATTLE; }
 }  // namespace
+
+const TextTable& UIDialog::texts() { return kTexts; }
 
 UIDialog* UIDialog::instance() { return g_instance; }
 
@@ -57,32 +105,73 @@ void UIDialog::build() {
   root_->size = {0, 0};
   root_->color = {0, 0, 0, 0};
   root_->blocksPointer = false;
+  // Dims the screen and takes every press while a dialog or a shop is up.
+  scrim_ = root_->add(WidgetKind::Panel, "dlgScrim");
+  scrim_->anchor = Anchor::Stretch;
+  scrim_->size = {0, 0};
+  scrim_->color = {0, 0, 0, 0.55f};
+  scrim_->visible = false;
 
-  goXtoCoin = addPanel(root_, "goXtoCoin", {1100, 560});
-  btnCoin100 = addButton(goXtoCoin, "btnCoin100", "100 COIN\nX 10", {-390, -60});
-  btnCoin500 = addButton(goXtoCoin, "btnCoin500", "500 COIN\nX 50", {-130, -60});
-  btnCoin1000 = addButton(goXtoCoin, "btnCoin1000", "1000 COIN\nX 100", {130, -60});
-  btnCoin3000 = addButton(goXtoCoin, "btnCoin3000", "3000 COIN\nX 300", {390, -60});
-  btnCoinBack = addButton(goXtoCoin, "btnCoinBack", "BACK", {0, 170});
+  Widget** coin[] = {&btnCoin100, &btnCoin500, &btnCoin1000, &btnCoin3000};
+  goXtoCoin = addShop(root_, "goXtoCoin", "txCoin",
+                      {{"btnCoin100", "100 COIN\n\nX 10"},
+                       {"btnCoin500", "500 COIN\n\nX 50"},
+                       {"btnCoin1000", "1000 COIN\n\nX 100"},
+                       {"btnCoin3000", "3000 COIN\n\nX 300"}},
+                      coin, &btnCoinBack, "btnCoinBack", &txCoinTitle_, &txCoinHint_);
+  Widget** x[] = {&btnX10, &btnX50, &btnX100, &btnX300};
+  goX =
+      addShop(root_, "goX", "txX", {{"btnX10", "X 10"}, {"btnX50", "X 50"}, {"btnX100", "X 100"}, {"btnX300", "X 300"}},
+              x, &btnXBack, "btnXBack", &txXTitle_, &txXHint_);
 
-  goX = addPanel(root_, "goX", {1100, 560});
-  btnX10 = addButton(goX, "btnX10", "X 10", {-390, -60});
-  btnX50 = addButton(goX, "btnX50", "X 50", {-130, -60});
-  btnX100 = addButton(goX, "btnX100", "X 100", {130, -60});
-  btnX300 = addButton(goX, "btnX300", "X 300", {390, -60});
-  btnXBack = addButton(goX, "btnXBack", "BACK", {0, 170});
-
-  // The question goes last so it draws over an open shop.
+  // The question goes last so it draws over everything else of the layer.
   goDialog = addPanel(root_, "goDialog", {1000, 520});
   txQuestion = goDialog->add(WidgetKind::Text, "txQuestion");
-  txQuestion->position = {0, -70};
-  txQuestion->size = {920, 300};
-  txQuestion->fontSize = 40;
+  txQuestion->position = {0, -60};
+  txQuestion->size = {920, 320};
+  txQuestion->fontSize = 42;
   txQuestion->textColor = {1, 1, 1, 1};
   txQuestion->blocksPointer = false;
-  btnYes = addButton(goDialog, "btnYes", "YES", {-170, 170});
-  btnNo = addButton(goDialog, "btnNo", "NO", {170, 170});
-  btnOk = addButton(goDialog, "btnOk", "OK", {0, 170});
+  btnYes = addButton(goDialog, "btnYes", "YES", {-170, 175});
+  btnYes->color = Style::kAccent;
+  btnNo = addButton(goDialog, "btnNo", "NO", {170, 175});
+  btnOk = addButton(goDialog, "btnOk", "OK", {0, 175});
+  btnOk->color = Style::kAccent;
+  relabel();
+}
+
+// Labels follow the language each time a panel opens (the language may change meanwhile).
+void UIDialog::relabel() {
+  btnYes->text = kTexts("yes");
+  btnNo->text = kTexts("no");
+  btnOk->text = kTexts("ok");
+  btnCoinBack->text = btnXBack->text = kTexts("back");
+  txCoinTitle_->text = kTexts("coinTitle");
+  txCoinHint_->text = kTexts("coinHint");
+  txXTitle_->text = kTexts("xTitle");
+  txXHint_->text = kTexts("xHint");
+}
+
+// One panel at a time: a question over a shop hides the shop, which comes back when
+// the question is answered without opening another one.
+void UIDialog::coverShop() {
+  if (shown(goXtoCoin))
+    coveredShop_ = goXtoCoin;
+  else if (shown(goX))
+    coveredShop_ = goX;
+  else
+    return;
+  coveredShop_->visible = false;
+}
+
+void UIDialog::uncoverShop() {
+  if (!coveredShop_ || shown(goDialog)) return;  // a follow-up question keeps it covered
+  coveredShop_->visible = true;
+  coveredShop_ = nullptr;
+}
+
+void UIDialog::refreshScrim() {
+  if (scrim_) scrim_->visible = shown(goDialog) || shown(goXtoCoin) || shown(goX);
 }
 
 void UIDialog::wire() {
@@ -94,24 +183,16 @@ void UIDialog::wire() {
   // In a battle the shops stay unwired.
   if (isBattle()) return;
 
-  btnCoin100->onClick = [this] {
-    askCoin(100, "100 COIN を購入しますか？\nX 10 を消費します", "想要获得100个金币嘛？\n\n它需要10个现金来兑换");
-  };
-  btnCoin500->onClick = [this] {
-    askCoin(500, "500 COIN を購入しますか？\nX 50 を消費します", "想要获得500个金币嘛？\n\n它需要50个现金来兑换");
-  };
-  btnCoin1000->onClick = [this] {
-    askCoin(1000, "1000 COIN を購入しますか？\nX 100 を消費します", "想要获得1000个金币嘛？\n\n它需要100个X现金来兑换");
-  };
-  btnCoin3000->onClick = [this] {
-    askCoin(3000, "3000 COIN を購入しますか？\nX 300 を消費します", "想要获得3000个金币嘛？\n\n它需要300个X现金来兑换");
-  };
+  btnCoin100->onClick = [this] { askCoin(100, "coin100"); };
+  btnCoin500->onClick = [this] { askCoin(500, "coin500"); };
+  btnCoin1000->onClick = [this] { askCoin(1000, "coin1000"); };
+  btnCoin3000->onClick = [this] { askCoin(3000, "coin3000"); };
   btnCoinBack->onClick = [this] { RemoveDialog(); };
 
-  btnX10->onClick = [this] { askX(1, "X 10\n購入しますか？", "你想要获得10个X现金嘛 ?"); };
-  btnX50->onClick = [this] { askX(2, "X 50\n購入しますか？", "你想要获得50个X现金嘛  ?"); };
-  btnX100->onClick = [this] { askX(3, "X 100\n購入しますか？", "你想要获得100个X现金嘛  ?"); };
-  btnX300->onClick = [this] { askX(4, "X 300\n購入しますか？", "你想要获得300个X现金嘛  ?"); };
+  btnX10->onClick = [this] { askX(1, "x10"); };
+  btnX50->onClick = [this] { askX(2, "x50"); };
+  btnX100->onClick = [this] { askX(3, "x100"); };
+  btnX300->onClick = [this] { askX(4, "x300"); };
   btnXBack->onClick = [this] {
     RemoveDialog();
     if (ActEndX) {
@@ -122,19 +203,19 @@ void UIDialog::wire() {
   };
 }
 
-void UIDialog::askCoin(int coins, const std::string& ja, const std::string& other) {
+void UIDialog::askCoin(int coins, const char* textId) {
   ActYes = [this, coins] {
     if (ActCoin) ActCoin(coins);
   };
-  PutDialogYesNo(Tx(ja, other));
+  PutDialogYesNo(kTexts(textId));
 }
 
-void UIDialog::askX(int pack, const std::string& ja, const std::string& other) {
+void UIDialog::askX(int pack, const char* textId) {
   ActYes = [this, pack] {
     cashVideoNum = pack;
     Host::Call(Host::kCashVideo);
   };
-  PutDialogYesNo(Tx(ja, other));
+  PutDialogYesNo(kTexts(textId));
 }
 
 // Yes and No run their action from a copy, so an action may set new actions or open a
@@ -144,6 +225,8 @@ void UIDialog::answerYesNo(Action answer) {
   if (answer) answer();
   ActYes = nullptr;
   ActNo = nullptr;
+  uncoverShop();
+  refreshScrim();
 }
 
 void UIDialog::OnYes() { answerYesNo(ActYes); }
@@ -155,31 +238,69 @@ void UIDialog::OnOk() {
   Action a = ActOk;
   if (a) a();
   ActOk = nullptr;
+  uncoverShop();
+  refreshScrim();
 }
 
 void UIDialog::PutDialogYesNo(const std::string& text) {
+  relabel();
+  coverShop();
   txQuestion->text = text;
   btnOk->visible = false;
   btnYes->visible = true;
   btnNo->visible = true;
   goDialog->visible = true;
+  refreshScrim();
 }
 
 void UIDialog::PutDialogOk(const std::string& text) {
+  relabel();
+  coverShop();
   txQuestion->text = text;
   btnOk->visible = true;
   btnYes->visible = false;
   btnNo->visible = false;
   goDialog->visible = true;
+  refreshScrim();
 }
 
-void UIDialog::PutDialogCoin() { goXtoCoin->visible = true; }
-void UIDialog::PutDialogX() { goX->visible = true; }
+void UIDialog::PutDialogLoading() {
+  // Each wait counts its own 20 s.
+  timeLoading = 0;
+  PutDialogOk(strLoading);
+  btnOk->visible = false;
+}
+
+bool UIDialog::PayXOrRefuse(int cost, Action onPaid) {
+  DB& db = DB::instance();
+  if (cost < 0 || db.GetTotalX() < cost) {
+    PutDialogOk(kTexts("notEnoughX"));
+    return false;
+  }
+  db.PayX(cost, true, std::move(onPaid));
+  return true;
+}
+
+void UIDialog::PutDialogCoin() {
+  relabel();
+  goX->visible = false;
+  goXtoCoin->visible = true;
+  refreshScrim();
+}
+
+void UIDialog::PutDialogX() {
+  relabel();
+  goXtoCoin->visible = false;
+  goX->visible = true;
+  refreshScrim();
+}
 
 void UIDialog::RemoveDialog() {
   goDialog->visible = false;
   goXtoCoin->visible = false;
   goX->visible = false;
+  coveredShop_ = nullptr;
+  refreshScrim();
 }
 
 bool UIDialog::IsDialogActive() const {
@@ -205,11 +326,20 @@ UIHeader* UIDialog::header() {
 void UIDialog::CashVideo_CallBack() {
   int amount = 0;
   switch (cashVideoNum) {
-    case 1: amount = 10; break;
-    case 2: amount = 50; break;
-    case 3: amount = 100; break;
-    case 4: amount = 300; break;
-    default: return;
+    case 1:
+      amount = 10;
+      break;
+    case 2:
+      amount = 50;
+      break;
+    case 3:
+      amount = 100;
+      break;
+    case 4:
+      amount = 300;
+      break;
+    default:
+      return;
   }
   if (ActEndX) {
     ActOk = [this] {
@@ -222,6 +352,8 @@ void UIDialog::CashVideo_CallBack() {
   db.CurrentChargedX += amount;
   db.SaveState();
   if (header()) header()->ResetHeaderInfo();
+  // The player sees the credit; its OK also runs a pending end-of-shop action.
+  PutDialogOk(kTexts("xGot", {std::to_string(amount)}));
 }
 
 void UIDialog::CoinVideo_CallBack() {
@@ -238,11 +370,16 @@ void UIDialog::Buy300X() {
 void UIDialog::ShowVIVO() {}
 
 bool UIDialog::onHostMessage(const std::string& method) {
-  if (method == "CashVideo_CallBack") CashVideo_CallBack();
-  else if (method == "CoinVideo_CallBack") CoinVideo_CallBack();
-  else if (method == "Buy300X") Buy300X();
-  else if (method == "ShowVIVO") ShowVIVO();
-  else return false;
+  if (method == "CashVideo_CallBack")
+    CashVideo_CallBack();
+  else if (method == "CoinVideo_CallBack")
+    CoinVideo_CallBack();
+  else if (method == "Buy300X")
+    Buy300X();
+  else if (method == "ShowVIVO")
+    ShowVIVO();
+  else
+    return false;
   return true;
 }
 
@@ -250,6 +387,6 @@ void UIDialog::update() {
   if (header()) header()->ResetHeaderInfo();
   if (IsLoading()) {
     timeLoading += eng::Time::deltaTime();
-    if (timeLoading > 20) txQuestion->text = Tx("応答がありません\n", "No response.");
+    if (timeLoading > 20) txQuestion->text = kTexts("noResponse");
   }
 }

@@ -3,6 +3,7 @@
 // host application's completion messages (its object is named Host::kReceiverObject).
 //
 // Widgets (under the UI root):
+//   "dlgScrim" dims the screen under an open dialog or shop
 //   "goDialog" panel: "txQuestion", "btnYes", "btnNo", "btnOk"
 //   "goXtoCoin" coin shop: "btnCoin100", "btnCoin500", "btnCoin1000", "btnCoin3000", "btnCoinBack"
 //   "goX" X shop: "btnX10", "btnX50", "btnX100", "btnX300", "btnXBack"
@@ -14,8 +15,11 @@
 #include "engine/object.h"
 #include "startup/HostBridge.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class UIHeader;
+class TextTable;
 
 class UIDialog : public eng::Behaviour, public Host::MessageReceiver {
  public:
@@ -53,6 +57,8 @@ class UIDialog : public eng::Behaviour, public Host::MessageReceiver {
 
   void PutDialogYesNo(const std::string& text);
   void PutDialogOk(const std::string& text);
+  // The loading text, without buttons; after 20 s it turns into "No response.".
+  void PutDialogLoading();
   void PutDialogCoin();
   void PutDialogX();
   void RemoveDialog();
@@ -60,6 +66,13 @@ class UIDialog : public eng::Behaviour, public Host::MessageReceiver {
   bool IsLoading() const;
   void RemoveDialogLoading();
   void RemoveDialogWithoutLoad();
+
+  // Pays X (free first) when the total covers the cost and runs onPaid; otherwise shows
+  // "not enough X" and takes nothing. Every payment in X goes through here.
+  bool PayXOrRefuse(int cost, Action onPaid = nullptr);
+
+  // The dialog's and the shops' texts.
+  static const TextTable& texts();
 
   // Host callbacks.
   void CashVideo_CallBack();
@@ -83,9 +96,19 @@ class UIDialog : public eng::Behaviour, public Host::MessageReceiver {
   void answerYesNo(Action answer);
   void build();
   void wire();
-  void askCoin(int coins, const std::string& ja, const std::string& other);
-  void askX(int pack, const std::string& ja, const std::string& other);
+  void askCoin(int coins, const char* textId);
+  void askX(int pack, const char* textId);
+  void relabel();
+  void coverShop();
+  void uncoverShop();
+  void refreshScrim();
   UIHeader* header();
   eng::Widget* root_ = nullptr;
+  eng::Widget* scrim_ = nullptr;
+  eng::Widget* coveredShop_ = nullptr;  // a shop hidden under the question
+  eng::Widget* txCoinTitle_ = nullptr;
+  eng::Widget* txCoinHint_ = nullptr;
+  eng::Widget* txXTitle_ = nullptr;
+  eng::Widget* txXHint_ = nullptr;
   bool wired_ = false;
 };

@@ -97,8 +97,6 @@ void UIEditPark::start() { Init(); }
 
 void UIEditPark::onDestroy() {
   if (g_instance == this) g_instance = nullptr;
-  if (menuEntry_ && menuEntry_->parent()) menuEntry_->parent()->remove(menuEntry_);
-  menuEntry_ = nullptr;
   if (ParkEditor* pe = ParkEditor::instance(); pe && pe->uiEditPark == this) pe->uiEditPark = nullptr;
   if (root && eng::UI::root().find("CanvasEditPark") == root) eng::UI::root().remove(root);
   root = nullptr;
@@ -724,39 +722,8 @@ void UIEditPark::BackAction() {
   }
 }
 
-// Until the main menu offers its park button, the screen brings its own entry, shown
-// only over the main menu and only while no other "btnEditPark" exists.
-void UIEditPark::MenuEntry(Widget*& entry, const char* name, const char* label, float y, std::function<void()> open) {
-  // Another widget of that name (the main menu's own button) takes over.
-  std::function<bool(const Widget&)> other = [&](const Widget& w) {
-    if (&w != entry && w.name == name) return true;
-    for (const auto& c : w.children())
-      if (other(*c)) return true;
-    return false;
-  };
-  if (other(eng::UI::root())) {
-    if (entry && entry->parent()) entry->parent()->remove(entry);
-    entry = nullptr;
-    return;
-  }
-  if (!entry) {
-    entry = WidgetKit::addButton(&eng::UI::root(), name, label, Anchor::Left, {190, y}, {300, 110}, 36);
-    entry->onClick = std::move(open);
-  }
-  UIController* u = UIController::instance();
-  entry->visible = u && u->IsMainMenuShowing();
-}
-
 void UIEditPark::update() {
-  MenuEntry(menuEntry_, "btnEditPark", "PARK", 80, [] {
-    if (DB::instance().gameMode == DB::GameMode::OTHERPARK) {
-      if (UIDialog* d = UIDialog::instance())
-        d->PutDialogOk(Tx("他人のパークは変更出来ません", "Other skater's park cannot be changed."));
-      return;
-    }
-    if (UIController* u = UIController::instance()) u->OpenEditPark(true);
-    Host::Call(Host::kShowAD);
-  });
+
   if (!IsShowing()) return;
   ResetHeaderCoin();  // a purchase in the coin shop shows at once
   keyboard();

@@ -125,10 +125,6 @@ class UIEditPark : public eng::Behaviour {
   void toCaptureCancel();
   void showButtons(bool show);
 
-  // A stand-in entry button of the main menu (named `name`), made only while the menu has
-  // no button of that name, and shown over the main menu.
-  static void MenuEntry(eng::Widget*& entry, const char* name, const char* label, float y, std::function<void()> open);
-
   bool IsAddBoardOpen() const;
   bool IsTextureBoardOpen() const;
   bool IsAddPopOpen() const;
@@ -151,5 +147,4 @@ class UIEditPark : public eng::Behaviour {
   ParkEditor* editor();
   bool inited_ = false;
   bool designing_ = false;
-  eng::Widget* menuEntry_ = nullptr;
 };

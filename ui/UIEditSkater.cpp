@@ -186,22 +186,6 @@ void UIEditSkater::build() {
   BtnCheck->visible = false;
 
   goThms->visible = false;
-
-  btnOpen = WidgetKit::addButton(canvas_, "btnOpenEditSkater", Tx("着せ替え", "WEAR"), Anchor::TopLeft, {110, 300}, {180, 100}, 34);
-  btnOpen->visible = false;
-  btnOpen->onClick = [this] {
-    if (UIController* c = controller ? controller : UIController::instance()) c->OpenEditSkater(true);
-  };
-}
-
-void UIEditSkater::update() {
-  // The dialog layer lies under this screen's panels in the widget tree, so the screen
-  // steps aside while a dialog is up (it would cover the dialog and take its presses).
-  const UIDialog* d = UIDialog::instance();
-  if (canvas_) canvas_->visible = !(d && d->IsDialogActive());
-  // The opener shows on the menu while no other screen is up.
-  UIController* c = controller ? controller : UIController::instance();
-  if (btnOpen) btnOpen->visible = c && !IsActive() && !IsThmActive() && c->IsMainMenuShowing();
 }
 
 SkaterEdit* UIEditSkater::edit() {

@@ -11,7 +11,6 @@
 //   "btnInnerSelector" with "priceTagSelectInner" / "priceSelectInner";
 //   "priceTagSelect" / "priceSelect" (the chosen item's price); the pay button
 //   "btnCheck" with "txCheckNum".
-//   "btnOpenEditSkater": opens the screen from the menu (until the main menu has its own).
 #pragma once
 
 #include <array>
@@ -63,7 +62,6 @@ class UIEditSkater : public eng::Behaviour {
   eng::Widget* priceSelectInner = nullptr;
   eng::Widget* BtnCheck = nullptr;
   eng::Widget* txCheckNum = nullptr;
-  eng::Widget* btnOpen = nullptr;
 
   std::array<int, 3> personsSelector{0, 2, 0};
   std::array<std::array<int, 3>, 2> headsSelector{{{2, 1, 0}, {4, 1, 0}}};
@@ -97,7 +95,6 @@ class UIEditSkater : public eng::Behaviour {
   int Total() const;
 
   void awake() override;
-  void update() override;
   void onDestroy() override;
 
  private:

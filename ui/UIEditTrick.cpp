@@ -1,5 +1,7 @@
 #include "ui/UIEditTrick.h"
 
+#include "ui/TrickNames.h"
+
 #include <algorithm>
 
 #include "data/DB.h"
@@ -61,16 +63,8 @@ void UIEditTrick::awake() {
 
 void UIEditTrick::start() { Init(); }
 
-void UIEditTrick::update() {
-  UIEditPark::MenuEntry(menuEntry_, "btnEditTrick", "TRICK", -60, [] {
-    if (UIController* u = UIController::instance()) u->OpenEditTrick(true);
-  });
-}
-
 void UIEditTrick::onDestroy() {
   if (g_instance == this) g_instance = nullptr;
-  if (menuEntry_ && menuEntry_->parent()) menuEntry_->parent()->remove(menuEntry_);
-  menuEntry_ = nullptr;
   listUtbAir.clear();
   rows_.clear();
   if (goTrick && eng::UI::root().find("goTrick") == goTrick) eng::UI::root().remove(goTrick);
@@ -248,7 +242,7 @@ void UIEditTrick::makeGachaList() {
     }
     text += ti.Star == 5 ? "0.33%   " : ti.Star == 4 ? "0.55%   " : "0.85%   ";
     if (ti.Type == TT::NOLLIE) text += "NOLLIE ";
-    text += ti.Name + "\n";
+    text += TrickDisplayName(ti) + "\n";
   }
   txGachaList->text += text;
   // Drawn a line a widget, from the top of the scroll view down.

@@ -65,7 +65,6 @@ class UIEditTrick : public eng::Behaviour {
   ~UIEditTrick() override;
   void awake() override;
   void start() override;
-  void update() override;
   void onDestroy() override;
 
  private:
@@ -74,6 +73,5 @@ class UIEditTrick : public eng::Behaviour {
   void showTab(bool air);
   std::vector<std::unique_ptr<UITrickBar>> rows_;
   int grindRows_ = 0;
-  eng::Widget* menuEntry_ = nullptr;
   bool inited_ = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/UIGacha.h"
 
+#include "ui/TrickNames.h"
+
 #include <cmath>
 
 #include "camera/CameraController.h"
@@ -195,7 +197,7 @@ void UIGacha::setCardInfo(TrickInfo* ti) {
   std::string stars = "★";
   for (int i = 1; i < ti->Star; ++i) stars += " ★";
   txCardStar->text = stars;
-  txCardName->text = (ti->Type == TrickInfo::TrickType::NOLLIE ? "NOLLIE " : "") + ti->Name;
+  txCardName->text = (ti->Type == TrickInfo::TrickType::NOLLIE ? "NOLLIE " : "") + TrickDisplayName(*ti);
   txCardScore->text = std::to_string(ti->Score);
   txCardCount->text = LengthGacha == 1 ? "" : std::to_string(tapCount + 1) + " / 11";
 }

@@ -4,7 +4,8 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "startup/HostBridge.h"
-#include "ui/Lang.h"
+#include "ui/Style.h"
+#include "ui/Texts.h"
 #include "ui/UIDialog.h"
 #include "ui/WidgetKit.h"
 
@@ -14,6 +15,20 @@ using eng::WidgetKind;
 
 namespace {
 UIHeader* g_instance = nullptr;
+
+const TextTable kTexts(
+    "Header",
+    {
+        {"edit", "変更", "EDIT"},
+        {"badName", "無効な文字列です", "That name is not valid."},
+        {"tooLong", "30字以内で入力してください\n{0}文字オーバーしています",
+         "Please use 30 characters or fewer.\n{0} character(s) too many."},
+        {"badChars", "英数字 . - _ 以外は使用できません", "Only letters, digits, \".\", \"-\" and \"_\" can be used."},
+        {"notEnoughX", "X が足りません", "Not enough X."},
+        {"staFull", "スタミナが最大です\nこれ以上増やす事は出来ません", "Stamina is full.\nIt cannot go any higher."},
+        {"askSta", "スタミナを全回復しますか？\n\nX 5 消費します", "Recover all stamina?\n\nIt uses X 5."},
+        {"staRecovered", "スタミナが全回復しました", "Stamina fully recovered."},
+    });
 
 Widget* addText(Widget* parent, const char* name, eng::Vec2 pos, eng::Vec2 size, float font) {
   return WidgetKit::addLeftLabel(parent, name, pos, size, font);
@@ -30,14 +45,20 @@ Widget* addGroup(Widget* parent, const char* name, float x) {
   g->anchor = Anchor::Right;
   g->pivot = {0, 0.5f};
   g->position = {x, 0};
-  g->size = {300, 80};
+  g->size = {350, 80};
   g->color = {0, 0, 0, 0.3f};
   return g;
 }
 
+// The counter's name in the accent colour, at the left of its group.
+void addCaption(Widget* group, const char* name, const char* text) {
+  Widget* c = WidgetKit::addLeftLabel(group, name, {14, 0}, {80, 60}, 28);
+  c->text = text;
+  c->textColor = Style::kAccent;
+}
+
 bool allowedNameChar(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
 }
 }  // namespace
 
@@ -65,7 +86,7 @@ void UIHeader::build() {
   goHeader->visible = false;
 
   txName = addText(goHeader, "txName", {40, 0}, {600, 80}, 44);
-  btnName = addButton(goHeader, "btnName", "EDIT", Anchor::Left, {40, 0}, {110, 70});
+  btnName = addButton(goHeader, "btnName", "EDIT", Anchor::Left, {40, 0}, {130, 70});
   btnName->visible = false;
   rectBtnName = btnName;
   inputName = goHeader->add(WidgetKind::TextInput, "inputName");
@@ -76,15 +97,18 @@ void UIHeader::build() {
   inputName->fontSize = 40;
   inputName->visible = false;
 
-  goSta = addGroup(goHeader, "goSta", -1000);
-  txSta = addText(goSta, "txSta", {20, 0}, {200, 70}, 36);
-  btnAddSta = addButton(goSta, "btnAddSta", "+", Anchor::Left, {230, 0}, {60, 60});
-  goCoin = addGroup(goHeader, "goCoin", -670);
-  txCoin = addText(goCoin, "txCoin", {20, 0}, {200, 70}, 36);
-  btnAddCoin = addButton(goCoin, "btnAddCoin", "+", Anchor::Left, {230, 0}, {60, 60});
-  goX = addGroup(goHeader, "goX", -340);
-  txX = addText(goX, "txX", {20, 0}, {200, 70}, 36);
-  btnAddX = addButton(goX, "btnAddX", "+", Anchor::Left, {230, 0}, {60, 60});
+  goSta = addGroup(goHeader, "goSta", -1090);
+  addCaption(goSta, "txStaCaption", "STA");
+  txSta = addText(goSta, "txSta", {96, 0}, {180, 70}, 36);
+  btnAddSta = addButton(goSta, "btnAddSta", "+", Anchor::Left, {276, 0}, {64, 64});
+  goCoin = addGroup(goHeader, "goCoin", -725);
+  addCaption(goCoin, "txCoinCaption", "COIN");
+  txCoin = addText(goCoin, "txCoin", {96, 0}, {180, 70}, 36);
+  btnAddCoin = addButton(goCoin, "btnAddCoin", "+", Anchor::Left, {276, 0}, {64, 64});
+  goX = addGroup(goHeader, "goX", -360);
+  addCaption(goX, "txXCaption", "X");
+  txX = addText(goX, "txX", {96, 0}, {180, 70}, 36);
+  btnAddX = addButton(goX, "btnAddX", "+", Anchor::Left, {276, 0}, {64, 64});
 }
 
 void UIHeader::start() {
@@ -102,6 +126,7 @@ UIDialog* UIHeader::dlg() {
 }
 
 void UIHeader::Init() {
+  btnName->text = kTexts("edit");
   btnName->onClick = [this] { StartNameEdit(); };
   btnAddX->onClick = [this] {
     Host::Call(Host::kShowAD);
@@ -123,12 +148,30 @@ void UIHeader::Init() {
   btnName->position.x = defRectX_btnName + txName->preferredWidth();
 }
 
+void UIHeader::Relabel() { btnName->text = kTexts("edit"); }
+
 void UIHeader::ShowHeader(bool isShow) {
-  if (isShow) ResetHeaderInfo();
+  if (isShow) {
+    ResetHeaderInfo();
+    Relabel();
+  } else if (inputName->visible) {
+    // Leaving the screen mid-edit keeps the old name.
+    inputName->visible = false;
+    if (eng::UI::focusedInput() == inputName) eng::UI::focus(nullptr);
+    btnName->visible = nameBtnShown_;
+  }
   goHeader->visible = isShow;
 }
 
-void UIHeader::ShowNameBtn(bool isShow) { btnName->visible = isShow; }
+void UIHeader::ShowNameBtn(bool isShow) {
+  nameBtnShown_ = isShow;
+  if (!isShow && inputName->visible) {
+    // The screen with the name edit closes mid-edit: the old name stays.
+    inputName->visible = false;
+    if (eng::UI::focusedInput() == inputName) eng::UI::focus(nullptr);
+  }
+  btnName->visible = isShow && !inputName->visible;
+}
 
 void UIHeader::ResetHeaderInfo() {
   const DB& db = DB::instance();
@@ -141,8 +184,8 @@ void UIHeader::ResetHeaderInfo() {
 void UIHeader::StartNameEdit() {
   btnName->visible = false;
   inputName->visible = true;
-  inputName->focused = true;
   inputName->text = DB::instance().UserDisplayName;
+  eng::UI::focus(inputName);
 }
 
 int UIHeader::Utf16Length(const std::string& s) {
@@ -162,20 +205,18 @@ void UIHeader::EndNameEdit(const std::string& text) {
   btnName->visible = true;
   UIDialog* d = dlg();
   if (text.empty()) {
-    if (d) d->PutDialogOk(Tx("無効な文字列です", "无效字符串"));
+    if (d) d->PutDialogOk(kTexts("badName"));
     return;
   }
   const int len = Utf16Length(text);
   if (len > 30) {
     const std::string over = std::to_string(len - 30);
-    if (d)
-      d->PutDialogOk(Tx("30字以内で入力してください\n" + over + "文字オーバーしています",
-                        "请输入 30 个字符以内。 你超过了指定的数量 " + over + " 字符."));
+    if (d) d->PutDialogOk(kTexts("tooLong", {over}));
     return;
   }
   for (unsigned char c : text) {
     if (!allowedNameChar(c)) {
-      if (d) d->PutDialogOk(Tx("英数字 . - _ 以外は使用できません", "只能使用字母数字"));
+      if (d) d->PutDialogOk(kTexts("badChars"));
       return;
     }
   }
@@ -186,36 +227,41 @@ void UIHeader::EndNameEdit(const std::string& text) {
 
 void UIHeader::BuyCoin(int n) {
   DB& db = DB::instance();
-  if (db.GetTotalX() < n / 10) {
-    if (dlg()) dlg()->PutDialogOk(Tx("X が足りません", "对不起你的X现金不足"));
-    return;
+  if (n <= 0) return;
+  UIDialog* d = dlg();
+  // The coins come only with the payment.
+  auto credit = [this, n] {
+    DB::instance().FluctCoin(n);
+    ResetHeaderInfo();
+  };
+  if (d) {
+    d->PayXOrRefuse(n / 10, credit);
+  } else if (db.GetTotalX() >= n / 10) {
+    db.PayX(n / 10, true, credit);
   }
-  db.CurrentCoin += n;
-  db.PayX(n / 10, false);
-  ResetHeaderInfo();
 }
 
 void UIHeader::OfferStamina() {
   UIDialog* d = dlg();
   if (!d) return;
   if (DB::instance().CurrentSta >= 100) {
-    d->PutDialogOk(Tx("スタミナが最大です\nこれ以上増やす事は出来ません", "能量满了.\n"));
+    d->PutDialogOk(kTexts("staFull"));
     return;
   }
   d->ActYes = [this] { RecoverStamina(); };
-  d->PutDialogYesNo(Tx("スタミナを全回復しますか？\n\nX 5 消費します", "想要恢复能量嘛 ？\n它需要5个X现金来兑换"));
+  d->PutDialogYesNo(kTexts("askSta"));
 }
 
 void UIHeader::RecoverStamina() {
-  DB& db = DB::instance();
   UIDialog* d = dlg();
-  if (db.GetTotalX() <= 4) {
-    if (d) d->PutDialogOk(Tx("X が足りません", "对不起你的X现金不足."));
-    return;
-  }
-  db.CurrentChargedX -= 5;
-  db.FluctStamina(100);
-  db.SaveState();
-  if (d) d->PutDialogOk("能量恢复");
-  ResetHeaderInfo();
+  if (!d) return;
+  // Paid like every other X purchase: free X first, never below zero, nothing taken
+  // when the total is short.
+  d->PayXOrRefuse(5, [this, d] {
+    DB::instance().FluctStamina(100);
+    d->PutDialogOk(kTexts("staRecovered"));
+    ResetHeaderInfo();
+  });
 }
+
+const TextTable& UIHeader::texts() { return kTexts; }

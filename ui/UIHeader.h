@@ -9,8 +9,11 @@
 
 #include "engine/object.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+}
 class UIDialog;
+class TextTable;
 
 class UIHeader : public eng::Behaviour {
  public:
@@ -38,6 +41,8 @@ class UIHeader : public eng::Behaviour {
   void ShowHeader(bool isShow);
   void ShowNameBtn(bool isShow);
   void ResetHeaderInfo();
+  // Writes the labels of the current language.
+  void Relabel();
 
   // Name edit: the name button, and the end of editing with the entered text.
   void StartNameEdit();
@@ -46,6 +51,8 @@ class UIHeader : public eng::Behaviour {
   void BuyCoin(int n);
   void OfferStamina();
   void RecoverStamina();
+
+  static const TextTable& texts();
 
   // Length in UTF-16 code units of a UTF-8 text.
   static int Utf16Length(const std::string& utf8);
@@ -58,4 +65,5 @@ class UIHeader : public eng::Behaviour {
   void build();
   UIDialog* dlg();
   bool wideDone_ = false;
+  bool nameBtnShown_ = false;
 };

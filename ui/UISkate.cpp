@@ -15,6 +15,7 @@
 #include "skater/SkaterRun.h"
 #include "skater/SkaterState.h"
 #include "startup/HostBridge.h"
+#include "ui/TrickNames.h"
 #include "ui/Style.h"
 #include "ui/UIHelp.h"
 #include "ui/WidgetKit.h"
@@ -188,7 +189,7 @@ void UISkate::SetTrick(const TrickInfo* ti, float score) {
   if (!ti) return;
   show(goBgTrickNameNext, false);
   show(txTrickNext, false);
-  txTrick->text = " + " + std::to_string(ti->Score) + (isNollie(ti) ? "   N " : "   ") + ti->Name;
+  txTrick->text = " + " + std::to_string(ti->Score) + (isNollie(ti) ? "   N " : "   ") + TrickDisplayName(*ti);
   goBgTrickName->size.x = txTrick->preferredWidth() + 50;
   txScore->text = std::to_string(RoundEven(score));
   txScore->textColor = kWhite;
@@ -197,7 +198,7 @@ void UISkate::SetTrick(const TrickInfo* ti, float score) {
 
 void UISkate::SetTrickNext(const TrickInfo* ti) {
   if (!ti) return;
-  txTrickNext->text = (isNollie(ti) ? ">>  N " : ">>  ") + ti->Name;
+  txTrickNext->text = (isNollie(ti) ? ">>  N " : ">>  ") + TrickDisplayName(*ti);
   goBgTrickNameNext->size.x = txTrickNext->preferredWidth() + 50;
   show(txTrickNext, true);
   show(goBgTrickNameNext, true);

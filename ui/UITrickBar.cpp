@@ -5,6 +5,7 @@
 #include "data/DB.h"
 #include "data/TrickInfo.h"
 #include "engine/ui.h"
+#include "ui/TrickNames.h"
 #include "ui/UISkate.h"
 #include "ui/WidgetKit.h"
 
@@ -78,7 +79,7 @@ void UITrickBar::SetInfo(int n, const TrickInfo* ti, bool onres) {
   std::string stars = "★";
   for (int i = 1; i < ti->Star; ++i) stars += " ★";
   txStar->text = stars;
-  txName->text = ti->Name;
+  txName->text = TrickDisplayName(*ti);
   const int copies = std::abs(n);
   addPerCount = copies - 1;
   score = ti->Score;

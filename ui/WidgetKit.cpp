@@ -45,4 +45,34 @@ eng::Widget* addLeftLabel(eng::Widget* parent, const std::string& name, eng::Vec
   return w;
 }
 
+eng::Widget* addPanel(eng::Widget* parent, const std::string& name, eng::Anchor anchor, eng::Vec2 pos, eng::Vec2 size) {
+  eng::Widget* p = parent->add(eng::WidgetKind::Panel, name);
+  p->anchor = anchor;
+  p->position = pos;
+  p->size = size;
+  p->color = Style::kPanel;
+  p->visible = false;
+  eng::Widget* rim = p->add(eng::WidgetKind::Image, name + "Rim");
+  rim->anchor = eng::Anchor::Top;
+  rim->pivot = {0.5f, 0};
+  rim->size = {size.x, 8};
+  rim->color = Style::kAccent;
+  rim->blocksPointer = false;
+  return p;
+}
+
+eng::Widget* addLayer(const std::string& name) {
+  eng::Widget* l = eng::UI::root().add(eng::WidgetKind::Panel, name);
+  l->anchor = eng::Anchor::Stretch;
+  l->size = {0, 0};
+  l->color = {0, 0, 0, 0};
+  l->blocksPointer = false;
+  return l;
+}
+
+void removeFromRoot(eng::Widget*& w) {
+  if (w && w->parent() && eng::UI::root().find(w->name) == w) w->parent()->remove(w);
+  w = nullptr;
+}
+
 }  // namespace WidgetKit

@@ -22,4 +22,13 @@ eng::Widget* addLayer(eng::Widget* parent, const std::string& name);
 // A label whose left edge sits at pos, middle of the parent's left side, its text left-aligned.
 eng::Widget* addLeftLabel(eng::Widget* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size, float fontSize);
 
+// A solid screen panel (Style::kPanel) with an accent rim along its top, hidden at first.
+eng::Widget* addPanel(eng::Widget* parent, const std::string& name, eng::Anchor anchor, eng::Vec2 pos, eng::Vec2 size);
+
+// A clear full-screen layer for one screen's widgets; presses pass through it.
+eng::Widget* addLayer(const std::string& name);
+
+// Removes a widget from the tree if the tree still holds it (a scene load empties the tree).
+void removeFromRoot(eng::Widget*& w);
+
 }  // namespace WidgetKit

@@ -200,3 +200,27 @@ TEST(HeadlessRun, BattleRunsToItsResultAndTheSameSeedRepeatsIt) {
   ASSERT_EQ(again.code, 0);
   EXPECT_EQ(battleOf(again.out), b);
 }
+
+TEST(HeadlessRun, MenuTourChangesSurviveARestart) {
+  TmpDir d;
+  const std::string data = " --data-dir " + (d / "data") + " --seed 3 --now \"02/01/2019 10:00:00\"";
+  RunResult tour = runGame(" --headless --seconds 101 --script " + std::string(JIB_FIXTURES) + "/menu_tour.txt" + data);
+  ASSERT_EQ(tour.code, 0) << tour.out;
+  auto a = nlohmann::json::parse(lastLine(tour.out));
+  EXPECT_EQ(a["ended"], "quit");
+  EXPECT_EQ(a["errors"], 0);
+  EXPECT_EQ(a["state"], "IDLE");  // riding again at the end
+  EXPECT_EQ(a["name"], "Rider_9");
+  EXPECT_EQ(a["language"], "ja");
+  EXPECT_EQ(a["bots"], false);
+  EXPECT_EQ(a["skaters"], 1);      // the bots went when the settings closed
+  EXPECT_EQ(a["coin"], 100);       // 100 COIN for X 10
+  EXPECT_EQ(a["x"], 5);            // X 20 from two breaks, 10 for coins, 5 for stamina
+  EXPECT_GT(a["ex"].get<int>(), 100);  // a minute of riding with jumps
+
+  RunResult again = runGame(" --headless --seconds 1" + data);
+  ASSERT_EQ(again.code, 0) << again.out;
+  auto b = nlohmann::json::parse(lastLine(again.out));
+  for (const char* k : {"name", "language", "bots", "coin", "x", "ex", "skaters"}) EXPECT_EQ(b[k], a[k]) << k;
+  EXPECT_GE(b["stamina"].get<int>(), a["stamina"].get<int>());  // it only recovers meanwhile
+}

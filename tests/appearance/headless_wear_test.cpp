@@ -53,7 +53,7 @@ TEST(HeadlessWear, BoughtDeckIsWornAndKeptAcrossARestart) {
   eng::Files::setDataDir("");
 
   std::ofstream(dir / "buy.txt") << "0.5 tap btnMenu\n"
-                                    "1.0 tap btnOpenEditSkater\n"
+                                    "1.0 tap btnEditSkater\n"
                                     "1.5 tap btnWear5\n"
                                     "2.0 tap btnTex1\n"
                                     "2.5 tap btnCheck\n"

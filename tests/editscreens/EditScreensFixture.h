@@ -103,9 +103,11 @@ struct EditScreens : ::testing::Test {
     UIController::instance()->OpenMenu();
     frames(2);
   }
+  // Through the main menu's own button, as a player opens it.
   void openEditPark() {
     openMenu();
-    UIController::instance()->OpenEditPark(true);
+    closeDialog();
+    ASSERT_TRUE(tap("btnEditPark"));
     frames(2);
   }
 };

@@ -81,7 +81,7 @@ TEST(HeadlessSessions, ElevenTricksAreDrawnAndTheShowEndsOnTheTrickScreen) {
   Scratch d;
   std::ofstream(d.p / "quit.txt") << "0.5 quit\n";
   GameRun before = game("--seconds 1 --data-dir " + (d.p / "b").string() + " --script " + (d.p / "quit.txt").string());
-  GameRun run = game("--seconds 66 --data-dir " + (d.p / "b").string() + " --script " + fixture("draw_eleven.txt"));
+  GameRun run = game("--seconds 70 --data-dir " + (d.p / "b").string() + " --script " + fixture("draw_eleven.txt"));
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(run.summary["x"], 200);  // 300 from the shop, 100 for the draw
   EXPECT_EQ(run.summary["trickCopies"].get<int>(), before.summary["trickCopies"].get<int>() + 11);

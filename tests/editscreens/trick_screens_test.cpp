@@ -1,6 +1,7 @@
 // The trick screen (lists, switches, odds, draw buttons) and the draw show.
 #include "EditScreensFixture.h"
 #include "skater/Skater.h"
+#include "ui/TrickNames.h"
 #include "ui/UITrickBar.h"
 
 namespace {
@@ -17,9 +18,11 @@ struct TrickScreens : EditScreens {
       if (t.IsAir() && static_cast<int>(out.size()) < n) out.push_back(t.ID);
     return out;
   }
+  // Through the main menu's own button, as a player opens it.
   void openTrick() {
     openMenu();
-    UIController::instance()->OpenEditTrick(true);
+    closeDialog();
+    ASSERT_TRUE(tap("btnEditTrick"));
     frames(1);
   }
 };
@@ -48,7 +51,7 @@ TEST_F(TrickScreens, OddsListStartsWithTheFiveStarNollie) {
   const std::string& t = et()->txGachaList->text;
   const TrickInfo* first = dt().GetTrickInfo(0);
   ASSERT_EQ(first->Type, TrickInfo::TrickType::NOLLIE);
-  EXPECT_EQ(t.rfind("★5\n0.33%   NOLLIE " + first->Name + "\n", 0), 0u) << t.substr(0, 80);
+  EXPECT_EQ(t.rfind("★5\n0.33%   NOLLIE " + TrickDisplayName(*first) + "\n", 0), 0u) << t.substr(0, 80);
   EXPECT_NE(t.find("★4\n"), std::string::npos);
   EXPECT_EQ(t.find(dt().GetTrickInfo(123)->Name + "\n"), std::string::npos);
 }
@@ -73,7 +76,7 @@ TEST_F(TrickScreens, RowSwitchesChangeTheQueueAndAreStoredOnClose) {
   EXPECT_FALSE(et()->IsActive());
   EXPECT_EQ(eng::Prefs::getString("Inactive", ""), std::to_string(DBTrick::PositionOf(ids[0])));
   // Reopened, the row is still off; switched on, the trick is back.
-  UIController::instance()->OpenEditTrick(true);
+  ASSERT_TRUE(tap("btnEditTrick"));
   et()->MakeList();
   EXPECT_FALSE(et()->listUtbAir[0]->IsOn());
   tap("btnTrickBar" + std::to_string(ids[0]));
@@ -90,7 +93,7 @@ TEST_F(TrickScreens, DrawButtonsCheckTheParkAndTheBalance) {
   db.CurrentFreeX = 5;
   db.CurrentChargedX = 20;
   tap("btnNewTrick1");
-  EXPECT_TRUE(dialogSays("Draw 1 trick?\n\nIt costs X 10."));
+  EXPECT_TRUE(dialogSays("Get 1 trick(s)?\n\nIt uses X 10."));
   tap("btnYes");
   EXPECT_EQ(db.CurrentFreeX, 0);
   EXPECT_EQ(db.CurrentChargedX, 15);
@@ -136,7 +139,7 @@ TEST_F(TrickScreens, AnElevenDrawShowEndsOnTheTrickScreenWithTheParkBack) {
   // The cards and the result rows are the tricks drawn, in draw order.
   for (int i = 0; i < 11; ++i) {
     const TrickInfo* t = dt().GetTrickInfo(dt().GachaResults[i]);
-    std::string name = (t->Type == TrickInfo::TrickType::NOLLIE ? "NOLLIE " : "") + t->Name;
+    std::string name = (t->Type == TrickInfo::TrickType::NOLLIE ? "NOLLIE " : "") + TrickDisplayName(*t);
     EXPECT_EQ(cards[i], name) << i;
     EXPECT_EQ(g->resultBars[i]->TrickId, t->ID);
     EXPECT_FALSE(g->resultBars[i]->goOn->visible);

@@ -183,14 +183,14 @@ TEST_F(LifecycleTest, OutOfStaminaSlowsStopsAndOffersARefill) {
     EXPECT_LT(speed(s), 0.01f);
     ASSERT_TRUE(dialogShown());
     EXPECT_EQ(dialog->txQuestion->text, ja ? "スタミナが切れました。\nX5消費して回復しますか？"
-                                           : "精力用完了\n你想通过购买回复 X 5？");
+                                           : "Out of stamina.\nRecover it for X 5?");
     EXPECT_TRUE(dialog->btnYes->visible);
     dialog->btnYes->onClick();
     EXPECT_EQ(db.GetTotalX(), 2);
     EXPECT_EQ(db.CurrentSta, 100);
     EXPECT_TRUE(uic->IsSkateShowing());
     ASSERT_TRUE(dialogShown());
-    EXPECT_EQ(dialog->txQuestion->text, ja ? "スタミナを回復しました" : "体力已恢复.");
+    EXPECT_EQ(dialog->txQuestion->text, ja ? "スタミナを回復しました" : "Stamina recovered.");
     frames(20);
     EXPECT_EQ(st(s), St::IDLE);
   }
@@ -206,7 +206,7 @@ TEST_F(LifecycleTest, WithoutFiveXTheDialogReturnsToTheMenu) {
   ASSERT_EQ(st(s), St::TIRED);
   seconds(0.5f);
   ASSERT_TRUE(dialogShown());
-  EXPECT_EQ(dialog->txQuestion->text, "体力耗尽.");
+  EXPECT_EQ(dialog->txQuestion->text, "Out of stamina.\nBack to the menu.");
   EXPECT_FALSE(dialog->btnYes->visible);
   dialog->btnOk->onClick();
   EXPECT_EQ(st(s), St::POSE);

@@ -113,15 +113,19 @@ TEST_F(StartupTest, CashVideoShowsAnOfferThenCallsBack) {
   EXPECT_TRUE(h->offerShowing());
   ASSERT_NE(eng::UI::find("HostOffer"), nullptr);
   EXPECT_EQ(DB::instance().CurrentChargedX, 0);
-  frames(1.0f);
+  // The break can be skipped only after its first seconds.
+  EXPECT_FALSE(eng::UI::press("HostOfferClose"));
+  frames(1.5f);
+  EXPECT_FALSE(eng::UI::press("HostOfferClose"));
   EXPECT_TRUE(h->offerShowing());
-  frames(1.2f);
+  frames(3.7f);
   EXPECT_FALSE(h->offerShowing());
   EXPECT_EQ(eng::UI::find("HostOffer"), nullptr);
   EXPECT_EQ(DB::instance().CurrentChargedX, 10);
 
-  // Closing the offer early completes it at once, and only once.
+  // Skipping completes it at once, and only once.
   Host::Call("CashVideo");
+  frames(2.1f);
   ASSERT_TRUE(eng::UI::press("HostOfferClose"));
   EXPECT_EQ(DB::instance().CurrentChargedX, 20);
   frames(3);

@@ -33,7 +33,7 @@ struct HubTest : UiWorld {
     uic->Init(sk);
     frame();
   }
-  bool quitAsked() const { return dlg->goDialog->visible && dlg->txQuestion->text == "是否要退出？"; }
+  bool quitAsked() const { return dlg->goDialog->visible && dlg->txQuestion->text == "Quit the game?"; }
 };
 
 TEST_F(HubTest, WideMeansAtLeastTwiceAsWideAsHigh) {

@@ -104,7 +104,7 @@ TEST_F(DialogTest, XPacksAskTheHostAndAreCreditedOnItsCallback) {
   DB& db = DB::instance();
   dlg->PutDialogX();
   ASSERT_TRUE(eng::UI::press("btnX50"));
-  EXPECT_EQ(text(), "你想要获得50个X现金嘛  ?");
+  EXPECT_EQ(text(), "Get X 50?");
   EXPECT_EQ(host->count("CashVideo"), 0);  // nothing before Yes
   eng::UI::press("btnYes");
   EXPECT_EQ(host->count("CashVideo"), 1);
@@ -151,9 +151,9 @@ TEST_F(DialogTest, CoinPacksCostATenthInX) {
   db.CurrentFreeX = 200;
   db.CurrentChargedX = 99;  // 299 in all
   eng::UI::press("btnCoin3000");
-  EXPECT_EQ(text(), "想要获得3000个金币嘛？\n\n它需要300个X现金来兑换");
+  EXPECT_EQ(text(), "Buy 3000 COIN?\nIt uses X 300.");
   eng::UI::press("btnYes");
-  EXPECT_EQ(text(), "对不起你的X现金不足");
+  EXPECT_EQ(text(), "Not enough X.");
   EXPECT_EQ(db.CurrentCoin, 0);
   EXPECT_EQ(db.GetTotalX(), 299);
   eng::UI::press("btnOk");
@@ -188,7 +188,7 @@ TEST_F(DialogTest, StaminaOfferAsksOnlyBelowTheMaximum) {
   db.CurrentChargedX = 5;
   eng::UI::press("btnAddSta");
   eng::UI::press("btnYes");
-  EXPECT_EQ(text(), "能量恢复");
+  EXPECT_EQ(text(), "スタミナが全回復しました");
   EXPECT_EQ(db.CurrentSta, 100);
   EXPECT_EQ(db.CurrentChargedX, 0);
   EXPECT_EQ(header->txSta->text, "100 / 100");
@@ -219,12 +219,21 @@ TEST_F(DialogTest, DisplayNameRules) {
   EXPECT_TRUE(header->inputName->visible);
   EXPECT_EQ(header->inputName->text, "rider");
   const std::string thirty(30, 'a');
+  auto kana = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\xE3\x81\x82";  // あ
+    return s;
+  };
   struct Case { std::string name; std::string message; };
   const Case cases[] = {
-      {"", "无效字符串"},
-      {thirty + "b", "请输入 30 个字符以内。 你超过了指定的数量 1 字符."},
-      {"bad name", "只能使用字母数字"},
-      {"カナ", "只能使用字母数字"},
+      {"", "That name is not valid."},
+      {thirty + "b", "Please use 30 characters or fewer.\n1 character(s) too many."},
+      // Counted in UTF-16 units, not bytes: 31 kana are 93 bytes but one too many.
+      {kana(31), "Please use 30 characters or fewer.\n1 character(s) too many."},
+      {kana(30), "Only letters, digits, \".\", \"-\" and \"_\" can be used."},
+      {"\xF0\x9F\x98\x80" + std::string(29, 'a'), "Please use 30 characters or fewer.\n1 character(s) too many."},
+      {"bad name", "Only letters, digits, \".\", \"-\" and \"_\" can be used."},
+      {"カナ", "Only letters, digits, \".\", \"-\" and \"_\" can be used."},
   };
   for (const Case& c : cases) {
     header->EndNameEdit(c.name);
