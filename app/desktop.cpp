@@ -76,7 +76,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   } else {
     SDL_GL_SetSwapInterval(0);
   }
-  eng::Log::info(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+  eng::Log::debug(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   eng::App::setHeadless(false);

@@ -30,7 +30,7 @@ bool OpenAlBackend::open() {
   alGenSources(ALsizei(shotPool_.size()), shotPool_.data());
   for (ALuint s : shotPool_) alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
   const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-  eng::Log::info(std::string("audio: ") + (name ? name : "OpenAL device"));
+  eng::Log::debug(std::string("audio: ") + (name ? name : "OpenAL device"));
   return true;
 }
 

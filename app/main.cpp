@@ -31,7 +31,8 @@ void usage() {
       "  --seconds S         headless: game seconds to run (60 frames per second)\n"
       "  --script F          input script (headless, or played along on the desktop)\n"
       "  --trace F           headless: CSV trace of the player's skater, one row per physics step\n"
-      "  --summary F         headless: also write the JSON summary to F\n";
+      "  --summary F         headless: also write the JSON summary to F\n"
+      "  --verbose           also print debug lines (host calls, saves, frame rate); or JIBPARK_LOG=debug\n";
 }
 
 bool needValue(int i, int argc, const char* flag) {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   int width = 1280, height = 720, frames = 0, benchFrames = 0;
   bool fullscreen = false;
   std::string screenshot;
+  eng::Log::configureFromEnvironment();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return argv[++i]; };
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       headless = true;
+    } else if (a == "--verbose") {
+      eng::Log::setVerbose(true);
     } else if (a == "--fullscreen") {
       fullscreen = true;
     } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames" ||

@@ -17,6 +17,10 @@ struct Store {
   std::map<std::string, std::optional<std::string>> dirty;  // pending: value or deletion
   bool clearAll = false;
 };
+int batchDepth = 0;
+bool batchWantsFlush = false;
+long commits = 0;
+int failures = 0;
 Store& st() {
   static Store s;
   return s;
@@ -123,12 +127,33 @@ void deleteAll() {
   st().clearAll = true;
 }
 
+Batch::Batch() { ++batchDepth; }
+Batch::~Batch() {
+  if (--batchDepth == 0 && batchWantsFlush) {
+    batchWantsFlush = false;
+    flush();
+  }
+}
+long commitCount() { return commits; }
+int failedFlushes() { return failures; }
+
 bool flush() {
   ensureOpen();
+  if (batchDepth > 0) {
+    batchWantsFlush = true;
+    return true;
+  }
   Store& s = st();
-  if (!s.db) return false;
+  if (!s.db) {
+    // Settings kept in memory only: nothing reaches the disk.
+    if (!s.dirty.empty() || s.clearAll) ++failures;
+    return false;
+  }
   if (s.dirty.empty() && !s.clearAll) return true;
-  if (!exec(s.db, "BEGIN IMMEDIATE")) return false;
+  if (!exec(s.db, "BEGIN IMMEDIATE")) {
+    ++failures;
+    return false;
+  }
   bool ok = true;
   if (s.clearAll) ok = exec(s.db, "DELETE FROM prefs");
   sqlite3_stmt* up = nullptr;
@@ -148,8 +173,10 @@ bool flush() {
   if (ok && exec(s.db, "COMMIT")) {
     s.dirty.clear();
     s.clearAll = false;
+    ++commits;
     return true;
   }
+  ++failures;
   exec(s.db, "ROLLBACK");
   Log::error("prefs: flush failed, nothing was written");
   return false;

@@ -46,7 +46,7 @@ void ProgressManager::start() {
   db.Skaters.clear();
   if (db.gameMode == DB::GameMode::BATTLE) {
     // The battle room fills the park later; its flow is not part of this scene yet.
-    eng::Log::info("BATTLE: waiting for the room");
+    eng::Log::debug("BATTLE: waiting for the room");
     return;
   }
   soloSetUp();
@@ -102,7 +102,7 @@ Skater* ProgressManager::PutBot() {
   return bot;
 }
 
-void ProgressManager::OnJoinedLobby() { eng::Log::info("OnJoinedLobby"); }
+void ProgressManager::OnJoinedLobby() { eng::Log::debug("OnJoinedLobby"); }
 
 void ProgressManager::HandleErrorLog(const std::string& condition, const std::string& stackTrace,
                                      eng::LogLevel type) {

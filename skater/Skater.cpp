@@ -172,7 +172,7 @@ void Skater::fixedUpdate() {
 
   // The orientation belongs to this code, never to the physics.
   if (eng::magnitude(Rigi->angularVelocity()) > 1) {
-    eng::Log::info("REMOVE ANGULAR VELOCITY");
+    eng::Log::debug("REMOVE ANGULAR VELOCITY");
     Rigi->setAngularVelocity(Vec3(0));
   }
 
@@ -968,12 +968,12 @@ void Skater::ChangePark() {
 }
 
 void Skater::prepareBattle() {
-  eng::Log::info("prepareBattle()");
+  eng::Log::debug("prepareBattle()");
   if (!IsAi && !IsOtherPeer) skaterlinks::battlePrepare(battleManager);
 }
 
 void Skater::startBattle() {
-  eng::Log::info("startBattle()");
+  eng::Log::debug("startBattle()");
   if (!IsAi && !IsOtherPeer) skaterlinks::battleStart(battleManager);
 }
 

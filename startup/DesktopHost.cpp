@@ -56,7 +56,7 @@ bool DesktopHost::has(const std::string& method) const { return methods().count(
 
 void DesktopHost::invoke(const std::string& method) {
   calls.push_back(method);
-  eng::Log::info("HOST: " + method);
+  eng::Log::debug("HOST: " + method);
   if (method == Host::kCashVideo) {
     showOffer();
   } else if (method == Host::kCleanPackageData) {
@@ -80,7 +80,7 @@ void DesktopHost::finishOffer() {
   if (!offer_) return;
   removeFromTree(offer_, "HostOffer");
   if (eng::World::exists()) eng::World::current().scheduler().cancelInvoke(this, "finishOffer");
-  eng::Log::info("HOST: CashVideo done");
+  eng::Log::debug("HOST: CashVideo done");
   Host::SendMessage(Host::kReceiverObject, "CashVideo_CallBack");
 }
 
@@ -96,11 +96,11 @@ void DesktopHost::confirmClean(bool yes) {
   if (!confirm_) return;
   removeFromTree(confirm_, "HostConfirm");
   if (!yes) {
-    eng::Log::info("HOST: CleanPackageData cancelled");
+    eng::Log::debug("HOST: CleanPackageData cancelled");
     return;
   }
   int n = deleteDataFiles();
-  eng::Log::info("HOST: CleanPackageData removed " + std::to_string(n) + " files");
+  eng::Log::debug("HOST: CleanPackageData removed " + std::to_string(n) + " files");
   // The game still holds the old state in memory and would write it back; end the run
   // as the phone host does after clearing the app's data.
   eng::App::quit();

@@ -58,8 +58,8 @@ void QuitOnEscapeOrBack::update() {
   if (eng::Input::keyDown("Escape")) eng::App::quit();
 }
 
-void ShowTest::onEnable() { eng::Log::info(gameObject()->name + "Show"); }
-void ShowTest::onDisable() { eng::Log::info(gameObject()->name + "Hide"); }
+void ShowTest::onEnable() { eng::Log::debug(gameObject()->name + "Show"); }
+void ShowTest::onDisable() { eng::Log::debug(gameObject()->name + "Hide"); }
 
 namespace {
 Widget* addButton(Widget* parent, const char* name, const char* label, eng::Vec2 pos, eng::Vec2 size) {
