@@ -1,5 +1,7 @@
 #include "startup/DesktopHost.h"
 
+#include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "engine/files.h"
@@ -106,15 +108,39 @@ void DesktopHost::confirmClean(bool yes) {
   eng::App::quit();
 }
 
+bool DesktopHost::IsGameFile(const std::string& name) {
+  auto starts = [&](const char* p) { return name.rfind(p, 0) == 0; };
+  auto ends = [&](const char* p) {
+    size_t n = std::strlen(p);
+    return name.size() >= n && name.compare(name.size() - n, n, p) == 0;
+  };
+  auto contains = [&](const char* p) { return name.find(p) != std::string::npos; };
+  // The store's own side files (the store itself is emptied in place).
+  if (name == "prefs.sqlite-journal" || name == "prefs.sqlite-wal" || name == "prefs.sqlite-shm") return true;
+  // Park files, their temporaries and the damaged copies kept beside them.
+  if (starts("pj_") && (ends(".json") || contains(".json.tmp-") || contains(".json.damaged-"))) return true;
+  // Pictures the game took.
+  if (starts("screenshot-") && ends(".png")) return true;
+  if (name == "capture.png") return true;
+  return false;
+}
+
 int DesktopHost::deleteDataFiles() {
+  namespace fs = std::filesystem;
   // The preference store is emptied in place: its file stays open while the game runs.
   eng::Prefs::deleteAll();
   eng::Prefs::flush();
   const std::string dir = eng::Files::dataDir();
   int removed = 0;
-  for (const std::string& name : eng::Files::list(dir)) {
-    if (name.rfind("prefs.sqlite", 0) == 0) continue;
-    if (eng::Files::remove(eng::Files::dataPath(name))) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsGameFile(name)) continue;
+    // A link is removed as a link; what it points to is never touched. Folders stay.
+    std::error_code sec;
+    fs::file_status st = it->symlink_status(sec);
+    if (sec || !(fs::is_regular_file(st) || fs::is_symlink(st))) continue;
+    if (fs::remove(it->path(), sec)) {
       ++removed;
     } else {
       eng::Log::warning("HOST: could not remove " + name);

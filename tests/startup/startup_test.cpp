@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -145,6 +146,37 @@ TEST_F(StartupTest, CleanPackageDataAsksThenRemovesTheDataFiles) {
   EXPECT_FALSE(eng::Files::exists(eng::Files::dataPath("pj_someone.json")));
   EXPECT_FALSE(eng::Prefs::has("Language"));
   EXPECT_TRUE(eng::App::quitRequested());
+}
+
+TEST_F(StartupTest, DataRemovalTakesOnlyTheGamesOwnFiles) {
+  namespace fs = std::filesystem;
+  const std::string dir = eng::Files::dataDir();
+  // Somewhere outside the data folder that links point into.
+  const std::string outside = dir + "-outside";
+  fs::create_directories(outside);
+  ASSERT_TRUE(eng::Files::writeText(outside + "/precious.txt", "keep"));
+  ASSERT_TRUE(eng::Files::writeText(outside + "/target.json", "keep"));
+
+  const std::vector<std::string> game = {"pj_abc.json", "pj_abc.json.tmp-12345", "pj_abc.json.damaged-1700000000",
+                                         "screenshot-20260101-120000.png", "capture.png"};
+  const std::vector<std::string> foreign = {"notes.txt", "pj_notes.txt", "prefs.sqlite.bak", "prefstash.json",
+                                            "screenshot.jpg", "my-pj_abc.json"};
+  for (const auto& n : game) ASSERT_TRUE(eng::Files::writeText(dir + "/" + n, "x")) << n;
+  for (const auto& n : foreign) ASSERT_TRUE(eng::Files::writeText(dir + "/" + n, "x")) << n;
+  fs::create_directories(dir + "/pj_folder.json");  // a folder with a park's name stays
+  fs::create_symlink(outside + "/target.json", dir + "/pj_link.json");
+  fs::create_symlink(outside, dir + "/pj_dirlink.json");
+
+  int n = DesktopHost::deleteDataFiles();
+  EXPECT_EQ(n, int(game.size()) + 2);  // the two links go as links
+  for (const auto& f : game) EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/" + f))) << f;
+  for (const auto& f : foreign) EXPECT_TRUE(fs::exists(dir + "/" + f)) << f;
+  EXPECT_TRUE(fs::exists(dir + "/prefs.sqlite"));
+  EXPECT_TRUE(fs::is_directory(dir + "/pj_folder.json"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/pj_link.json")));
+  EXPECT_EQ(eng::Files::readText(outside + "/target.json").value_or(""), "keep");
+  EXPECT_EQ(eng::Files::readText(outside + "/precious.txt").value_or(""), "keep");
+  fs::remove_all(outside);
 }
 
 struct SplashTest : StartupTest {
