@@ -4,6 +4,7 @@
 
 #include "app/headless.h"
 #include "data/DB.h"
+#include "engine/files.h"
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
@@ -28,11 +29,14 @@ struct Totals {
 } gTotals;
 }  // namespace
 
-void saveGameState() {
+bool saveGameState() {
   // Fields changed directly in the last moments are written before the store is flushed.
   if (DB::hasInstance()) DB::instance().SaveState();
   eng::Prefs::flush();
+  return !saveFailed();
 }
+
+bool saveFailed() { return eng::Prefs::failedFlushes() > 0 || eng::Files::failedWrites() > 0; }
 
 void installGameHooks() {
   gTotals = {};

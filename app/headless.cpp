@@ -17,6 +17,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "app/game_hooks.h"
+#include "startup/SaveNotice.h"
 
 void registerGameScenes();  // scene/GameScenes.cpp
 
@@ -169,6 +170,7 @@ class ScriptSystem : public eng::WorldSystem {
 void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, std::optional<int64_t> nowMs,
                       std::vector<ScriptEvent> script) {
   if (!script.empty()) eng::World::current().addSystem(std::make_unique<ScriptSystem>(std::move(script)));
+  installSaveNotice();
   eng::Random::seed(seed ? *seed : uint64_t(eng::Clock::realNowMs()));
   if (nowMs) eng::Clock::useGameTime(*nowMs);
   eng::Prefs::open();
@@ -261,13 +263,19 @@ int runHeadless(const HeadlessOptions& opt) {
     summary["scene"] = eng::Scenes::current();
     summary["traceRows"] = trace->rows_;
     if (gSummary) gSummary(summary);
-    saveGameState();
+    if (!saveGameState()) {
+      // The run's results did not all reach the disk; say so in the exit code too.
+      eng::Log::error("the game could not save to the data folder " + eng::Files::dataDir() +
+                      "; this run's progress is not kept");
+      exitCode = 3;
+    }
   }
   eng::Log::removeHandler(errHandler);
   summary["frames"] = frames;
   summary["seconds"] = frames / 60.0;
   summary["ended"] = ended;
   summary["errors"] = errors;
+  summary["saved"] = exitCode != 3;
   std::string line = summary.dump();
   if (!opt.summaryPath.empty() && !eng::Files::writeText(opt.summaryPath, line + "\n")) exitCode = 2;
   std::cout << line << std::endl;

@@ -140,3 +140,16 @@ TEST(HeadlessRun, RideEndsWithSummaryAndSameSeedGivesSameTrace) {
   EXPECT_FALSE(ta.empty());
   EXPECT_EQ(ta, tb);
 }
+
+TEST(HeadlessRun, ARunThatCouldNotSaveExitsNonZero) {
+  TmpDir d;
+  // A data folder that cannot be made: its parent is a plain file.
+  std::ofstream(d / "file") << "x";
+  RunResult r = runGame(" --headless --seconds 1 --seed 3 --data-dir " + (d / "file") + "/data");
+  EXPECT_EQ(r.code, 3) << r.out;
+  auto summary = nlohmann::json::parse(lastLine(r.out));
+  EXPECT_EQ(summary["saved"], false);
+  RunResult ok = runGame(" --headless --seconds 1 --seed 3 --data-dir " + (d / "fine"));
+  EXPECT_EQ(ok.code, 0);
+  EXPECT_EQ(nlohmann::json::parse(lastLine(ok.out))["saved"], true);
+}

@@ -16,6 +16,7 @@
 #include "engine/world.h"
 #include "startup/DesktopHost.h"
 #include "startup/HostBridge.h"
+#include "startup/SaveNotice.h"
 #include "startup/Splash.h"
 #include "tests/support/ScratchData.h"
 #include "ui/UIDialog.h"
@@ -177,6 +178,28 @@ TEST_F(StartupTest, DataRemovalTakesOnlyTheGamesOwnFiles) {
   EXPECT_EQ(eng::Files::readText(outside + "/target.json").value_or(""), "keep");
   EXPECT_EQ(eng::Files::readText(outside + "/precious.txt").value_or(""), "keep");
   fs::remove_all(outside);
+}
+
+TEST_F(StartupTest, AFailedSaveShowsOneNotice) {
+  SaveNotice notice;
+  // A store that cannot be opened keeps its values in memory; its flush fails.
+  const std::string file = eng::Files::dataDir() + "/plainfile";
+  ASSERT_TRUE(eng::Files::writeText(file, "x"));
+  eng::Prefs::open(file + "/prefs.sqlite");
+  eng::Prefs::setString("Language", "en");
+  EXPECT_FALSE(eng::Prefs::flush());
+  notice.check();
+  EXPECT_TRUE(notice.shown());
+  ASSERT_NE(eng::UI::find("SaveNotice"), nullptr);
+  EXPECT_NE(eng::UI::find("SaveNoticeText")->text.find("cannot save"), std::string::npos);
+  ASSERT_TRUE(eng::UI::press("btnSaveNoticeOk"));
+  EXPECT_EQ(eng::UI::find("SaveNotice"), nullptr);
+  // Later failures do not bring it back.
+  eng::Prefs::setString("Language", "ja");
+  EXPECT_FALSE(eng::Prefs::flush());
+  notice.check();
+  EXPECT_EQ(eng::UI::find("SaveNotice"), nullptr);
+  eng::Prefs::open();
 }
 
 struct SplashTest : StartupTest {
