@@ -11,6 +11,7 @@
 #include <time.h>
 #include <vector>
 
+#include "app/desktop_icon.h"
 #include "app/desktop_shell.h"
 #include "engine/audio.h"
 #include "engine/files.h"
@@ -64,6 +65,14 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   if (!window_) {
     eng::Log::error(std::string("desktop: no window: ") + SDL_GetError());
     return false;
+  }
+  {
+    // The same picture the desktop entry shows (desktop/jibpark.svg), drawn in code.
+    std::vector<uint8_t> icon = iconPixels(64);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32)) {
+      SDL_SetWindowIcon(window_, s);
+      SDL_FreeSurface(s);
+    }
   }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
