@@ -1,6 +1,7 @@
 #include "startup/Splash.h"
 
 #include "content/SkaterModel.h"
+#include "content/Sounds.h"
 #include "engine/audio.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
@@ -19,6 +20,21 @@ using eng::WidgetKind;
 void Splash::start() {
   Host::Call(Host::kShowStartVideo);
   eng::Audio::setPaused(eng::Prefs::getInt(kMusicKey, 0) != 0);
+  content::registerGameSounds();
+  if (!music) {
+    music = gameObject()->addComponent<eng::AudioSource>();
+    music->loop = true;
+    music->setClip(kTitleMusicClip);
+  }
+  music->setVolume(titleMusicVolume);
+  music->play();
+  ShowMusicChoice();
+}
+
+void Splash::ShowMusicChoice() {
+  bool on = eng::Prefs::getInt(kMusicKey, 0) == 0;
+  if (btnMusicOn) btnMusicOn->color = on ? Style::kAccent : Style::kButton;
+  if (btnMusicOff) btnMusicOff->color = on ? Style::kButton : Style::kAccent;
 }
 
 void Splash::Load() {
@@ -39,12 +55,14 @@ void Splash::MusicOn() {
   eng::Prefs::setInt(kMusicKey, 0);
   eng::Prefs::flush();
   eng::Audio::setPaused(false);
+  ShowMusicChoice();
 }
 
 void Splash::MusicOff() {
   eng::Prefs::setInt(kMusicKey, 1);
   eng::Prefs::flush();
   eng::Audio::setPaused(true);
+  ShowMusicChoice();
 }
 
 void Splash::Zhuxiao() {
@@ -119,8 +137,10 @@ void buildSplashScene() {
   box->size = {900, 640};
   box->color = Style::kPanel;
   panel = box;
-  addButton(panel, "btnMusicOn", "MUSIC ON", {-200, -160}, {340, 110})->onClick = [splash] { splash->MusicOn(); };
-  addButton(panel, "btnMusicOff", "MUSIC OFF", {200, -160}, {340, 110})->onClick = [splash] { splash->MusicOff(); };
+  splash->btnMusicOn = addButton(panel, "btnMusicOn", "MUSIC ON", {-200, -160}, {340, 110});
+  splash->btnMusicOn->onClick = [splash] { splash->MusicOn(); };
+  splash->btnMusicOff = addButton(panel, "btnMusicOff", "MUSIC OFF", {200, -160}, {340, 110});
+  splash->btnMusicOff->onClick = [splash] { splash->MusicOff(); };
   addButton(panel, "btnZhuxiao", "DELETE DATA", {0, 20}, {500, 110})->onClick = [splash] { splash->Zhuxiao(); };
   addButton(panel, "btnSettingClose", "CLOSE", {0, 200}, {300, 100})->onClick = [splash] { splash->CloseSetting(); };
 }

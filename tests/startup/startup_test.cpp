@@ -19,6 +19,7 @@
 #include "startup/SaveNotice.h"
 #include "startup/Splash.h"
 #include "tests/support/ScratchData.h"
+#include "ui/Style.h"
 #include "ui/UIDialog.h"
 
 namespace {
@@ -226,12 +227,23 @@ TEST_F(SplashTest, StoredMusicOffStartsPausedAndMusicOnResumes) {
   EXPECT_TRUE(eng::Audio::paused());
   ASSERT_TRUE(eng::UI::press("btnSetting"));
   EXPECT_TRUE(splash->settingPanel->visible);
+  // The title plays its loop; the buttons show which choice is set.
+  ASSERT_NE(splash->music, nullptr);
+  EXPECT_TRUE(splash->music->isPlaying());
+  EXPECT_TRUE(splash->music->loop);
+  EXPECT_EQ(splash->music->clipName(), "bgmWait");
+  auto chosen = [](const char* name) { return eng::UI::find(name)->color.r == Style::kAccent.r; };
+  EXPECT_TRUE(chosen("btnMusicOff"));
+  EXPECT_FALSE(chosen("btnMusicOn"));
   ASSERT_TRUE(eng::UI::press("btnMusicOn"));
   EXPECT_FALSE(eng::Audio::paused());
   EXPECT_EQ(eng::Prefs::getInt("music", -1), 0);
+  EXPECT_TRUE(chosen("btnMusicOn"));
+  EXPECT_FALSE(chosen("btnMusicOff"));
   ASSERT_TRUE(eng::UI::press("btnMusicOff"));
   EXPECT_TRUE(eng::Audio::paused());
   EXPECT_EQ(eng::Prefs::getInt("music", -1), 1);
+  EXPECT_TRUE(chosen("btnMusicOff"));
   ASSERT_TRUE(eng::UI::press("btnSettingClose"));
   EXPECT_FALSE(splash->settingPanel->visible);
 }
