@@ -22,6 +22,7 @@
 #include "engine/ui.h"
 #include "engine/world.h"
 #include "render/ScreenCapture.h"
+#include "startup/ScreenNote.h"
 
 namespace app {
 
@@ -303,7 +304,10 @@ int runDesktop(const DesktopOptions& opt) {
     if (timed || shot) dt = 1.f / 60.f;
     dt = std::clamp(dt, 0.f, 0.1f);
     shell.runFrame(dt);
-    if (shell.screenshotRequested()) shell.screenshot(eng::Files::dataPath(stampedName()));
+    if (shell.screenshotRequested()) {
+      const std::string path = eng::Files::dataPath(stampedName());
+      screenNote().show(shell.screenshot(path) ? "Screenshot saved to " + path : "The screenshot could not be saved to " + path);
+    }
     bool done = false;
     if (shot && frame >= opt.screenshotFrame) {
       if (!shell.screenshot(opt.screenshotPath)) code = 1;

@@ -17,6 +17,7 @@
 #include "startup/DesktopHost.h"
 #include "startup/HostBridge.h"
 #include "startup/SaveNotice.h"
+#include "startup/ScreenNote.h"
 #include "startup/Splash.h"
 #include "tests/support/ScratchData.h"
 #include "ui/Style.h"
@@ -201,6 +202,22 @@ TEST_F(StartupTest, AFailedSaveShowsOneNotice) {
   notice.check();
   EXPECT_EQ(eng::UI::find("SaveNotice"), nullptr);
   eng::Prefs::open();
+}
+
+TEST_F(StartupTest, AScreenNoteShowsItsLineAndGoesAwayByItself) {
+  ScreenNote& note = screenNote();
+  EXPECT_EQ(&note, &screenNote()) << "one per world";
+  note.show("Screenshot saved to /tmp/a.png");
+  ASSERT_NE(eng::UI::find("ScreenNoteText"), nullptr);
+  EXPECT_EQ(eng::UI::find("ScreenNoteText")->text, "Screenshot saved to /tmp/a.png");
+  frames(2);
+  note.show("Screenshot saved to /tmp/b.png");  // replaces, and starts its time again
+  EXPECT_EQ(eng::UI::find("ScreenNoteText")->text, "Screenshot saved to /tmp/b.png");
+  frames(note.seconds - 0.5f);
+  EXPECT_TRUE(note.showing());
+  frames(1);
+  EXPECT_FALSE(note.showing());
+  EXPECT_EQ(eng::UI::find("ScreenNote"), nullptr);
 }
 
 struct SplashTest : StartupTest {
