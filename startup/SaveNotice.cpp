@@ -27,8 +27,9 @@ void SaveNotice::check() {
   eng::Widget* ok = WidgetKit::addButton(panel_, "btnSaveNoticeOk", "OK", eng::Anchor::Center, {0, 150}, {260, 110}, 40);
   eng::Widget* self = panel_;
   ok->onClick = [this, self] {
+    SaveNotice* notice = this;  // the removal below destroys this handler with its button
+    notice->panel_ = nullptr;
     if (eng::UI::root().find("SaveNotice") == self) eng::UI::root().remove(self);
-    panel_ = nullptr;
   };
 }
 
