@@ -3,6 +3,12 @@
 #include "app/game_hooks.h"
 
 #include "app/headless.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
 #include "data/DB.h"
 #include "engine/files.h"
 #include "engine/object.h"
@@ -26,7 +32,40 @@ Skater* player() {
 struct Totals {
   double best = 0;
   bool seenPlayer = false;
+  // Every skater after every physics step: positions that are not numbers, and the
+  // longest run of steps one spent under the ground (the put-back takes one step).
+  long nonFinite = 0;
+  int longestUnder = 0;
+  float lowestY = 0;
+  std::map<const Skater*, int> under;
 } gTotals;
+
+class SkaterWatch : public eng::WorldSystem {
+ public:
+  void fixedStep(float) override {
+    if (!DB::hasInstance()) return;
+    for (Skater* s : DB::instance().Skaters) {
+      if (!s || s->gameObject()->isDestroyed()) continue;
+      eng::Vec3 p = s->transform().position();
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        ++gTotals.nonFinite;
+        continue;
+      }
+      gTotals.lowestY = std::min(gTotals.lowestY, p.y);
+      int& n = gTotals.under[s];
+      n = p.y < Skater::LostBelowY ? n + 1 : 0;
+      gTotals.longestUnder = std::max(gTotals.longestUnder, n);
+    }
+  }
+};
+
+long peakResidentKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
 }  // namespace
 
 bool saveGameState() {
@@ -40,6 +79,7 @@ bool saveFailed() { return eng::Prefs::failedFlushes() > 0 || eng::Files::failed
 
 void installGameHooks() {
   gTotals = {};
+  if (eng::World::exists()) eng::World::current().addSystem(std::make_unique<SkaterWatch>());
   setTraceProvider([](TraceRow& r) {
     Skater* s = player();
     if (!s) return false;
@@ -68,6 +108,10 @@ void installGameHooks() {
     j["skaters"] = int(DB::instance().Skaters.size());
     j["coin"] = DB::instance().CurrentCoin;
     j["stamina"] = DB::instance().CurrentSta;
+    j["nonFinite"] = gTotals.nonFinite;
+    j["lowestY"] = gTotals.lowestY;
+    j["longestUnderGroundSteps"] = gTotals.longestUnder;
+    j["peakRssKb"] = peakResidentKb();
   });
 }
 
