@@ -41,6 +41,7 @@ void readEncIntKept(const char* key, int& field, int lo = DB::MinMoney, int hi =
     eng::Log::warning(std::string("DB: stored \"") + key + "\" " + std::to_string(v) + " is outside " +
                       std::to_string(lo) + ".." + std::to_string(hi) + "; clamping");
     v = std::clamp(v, lo, hi);
+    Prefstash::KeepAside(key);  // the clamped value will be written over it
   }
   field = v;
 }
@@ -218,6 +219,7 @@ void DB::readStamina() {
   if (sta < 0 || sta > 100) {
     eng::Log::warning("DB: stored stamina " + std::to_string(sta) + " is outside 0..100; clamping");
     sta = std::clamp(sta, 0, 100);
+    Prefstash::KeepAside(KeyStamina);
   }
   CurrentSta = sta;
   StartRecover = readDateOrNow(KeyStartRecover, "stamina clock", now);
