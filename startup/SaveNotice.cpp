@@ -10,13 +10,17 @@ void SaveNotice::endOfFrame() { check(); }
 
 void SaveNotice::check() {
   if (shown_) {
-    // Dropped with the UI by a scene load: it was seen, it is not shown again.
-    if (panel_ && eng::UI::root().find("SaveNotice") != panel_) panel_ = nullptr;
+    // Dropped with the UI by a scene load before the player closed it: shown again.
+    if (panel_ && eng::UI::root().find("SaveNotice") != panel_) build();
     return;
   }
   if (eng::Prefs::failedFlushes() == 0 && eng::Files::failedWrites() == 0) return;
   shown_ = true;
   eng::Log::error("the game cannot save to the data folder " + eng::Files::dataDir() + "; progress is not kept");
+  build();
+}
+
+void SaveNotice::build() {
   panel_ = eng::UI::root().add(eng::WidgetKind::Panel, "SaveNotice");
   panel_->anchor = eng::Anchor::Stretch;
   panel_->size = {0, 0};

@@ -19,6 +19,7 @@ class SaveNotice : public eng::WorldSystem {
   bool shown() const { return shown_; }
 
  private:
+  void build();
   bool shown_ = false;
   eng::Widget* panel_ = nullptr;
 };

@@ -194,6 +194,9 @@ TEST_F(StartupTest, AFailedSaveShowsOneNotice) {
   EXPECT_TRUE(notice.shown());
   ASSERT_NE(eng::UI::find("SaveNotice"), nullptr);
   EXPECT_NE(eng::UI::find("SaveNoticeText")->text.find("cannot save"), std::string::npos);
+  eng::UI::reset();  // a scene load drops the UI before the player closed it
+  notice.check();
+  ASSERT_NE(eng::UI::find("SaveNotice"), nullptr) << "shown again";
   ASSERT_TRUE(eng::UI::press("btnSaveNoticeOk"));
   EXPECT_EQ(eng::UI::find("SaveNotice"), nullptr);
   // Later failures do not bring it back.
