@@ -114,7 +114,7 @@ class DB {
   int64_t RentalStartTime = 0;  // 0 = none
   double GapDeviceTime = 0;     // ms subtracted from visit times for display
 
-  int GetTotalX() const { return CurrentFreeX + CurrentChargedX; }
+  int GetTotalX() const { return SatAdd(CurrentFreeX, CurrentChargedX); }
   void PayX(int num, bool isSave = true, Action actSuccess = nullptr, Action actFailed = nullptr);
   void AddX(int num, bool isFree, Action actSuccess = nullptr, Action actFailed = nullptr);
   void FluctCoin(int num);

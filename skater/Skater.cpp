@@ -859,7 +859,8 @@ bool Skater::staminaStep() {
         consumptionStaminaOnePark += 1;
         if (consumptionStaminaOnePark >= 10) {
           if (score) {
-            int sum = static_cast<int>(score->SumExScore);
+            // Only up to 10000 counts; a huge total must not overflow the conversion.
+            int sum = static_cast<int>(std::clamp(score->SumExScore, -1e9f, 1e9f));
             int ex = db.AddEx(score->Points, sum);
             skaterlinks::hudPutAddEx(skeui, ex, score->Points, sum);
           }

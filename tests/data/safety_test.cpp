@@ -321,6 +321,8 @@ TEST_F(StoreSafety, HostileNumbersAreClampedAndTheArithmeticSaturates) {
   EXPECT_GT(db.CurrentCoin, 0);
   db.AddX(INT_MAX, false);
   EXPECT_GT(db.CurrentChargedX, 0);
+  db.CurrentFreeX = INT_MAX;  // as a shop credits directly
+  EXPECT_EQ(db.GetTotalX(), INT_MAX);
   db.PayX(INT_MAX);
   EXPECT_GE(db.CurrentChargedX, INT_MIN + 1);
   EXPECT_GT(db.AddEx(20, 10000), 0);
