@@ -400,7 +400,7 @@ void Prefstash::KeepAside(const std::string& name) {
   const std::string aside = name + UnreadableSuffix;
   if (eng::Prefs::has(aside)) return;
   eng::Prefs::setString(aside, eng::Prefs::getString(name, ""));
-  eng::Log::warning("prefstash: the unreadable value of \"" + name + "\" is kept as \"" + aside + "\"");
+  eng::Log::warning("prefstash: the stored text of \"" + name + "\" is kept as \"" + aside + "\" before it is written anew");
 }
 
 void Prefstash::keepIfUnreadable(const std::string& name) {
