@@ -53,7 +53,9 @@ def read_store(folder):
     path = os.path.join(folder, "prefs.sqlite")
     if not os.path.exists(path):
         return {}
-    con = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    # Opened for writing, as the game's next start opens it: a transaction cut short by a
+    # kill leaves a journal that SQLite rolls back on that open.
+    con = sqlite3.connect(path)
     try:
         ok = con.execute("PRAGMA integrity_check").fetchone()[0]
         if ok != "ok":
