@@ -39,6 +39,7 @@ bool exec(sqlite3* db, const char* sql) {
 void ensureOpen() {
   if (!st().opened) open();
 }
+bool commitNow();
 }  // namespace
 
 void open(const std::string& pathIn) {
@@ -72,7 +73,7 @@ void open(const std::string& pathIn) {
 
 void close() {
   Store& s = st();
-  if (s.opened) flush();
+  if (s.opened) commitNow();  // also inside a batch: nothing pending may be dropped
   if (s.db) sqlite3_close(s.db);
   s = Store{};
 }
@@ -143,6 +144,11 @@ bool flush() {
     batchWantsFlush = true;
     return true;
   }
+  return commitNow();
+}
+
+namespace {
+bool commitNow() {
   Store& s = st();
   if (!s.db) {
     // Settings kept in memory only: nothing reaches the disk.
@@ -181,4 +187,5 @@ bool flush() {
   Log::error("prefs: flush failed, nothing was written");
   return false;
 }
+}  // namespace
 }  // namespace eng::Prefs
