@@ -29,6 +29,7 @@ bool processRuns(long pid) {
 }  // namespace
 
 int failedWrites() { return writeFailures; }
+void noteFailedWrite() { ++writeFailures; }
 
 int clearStaleTemps(const std::string& dir, const std::string& prefix, const std::string& suffix) {
   const std::string mark = suffix + ".tmp-";

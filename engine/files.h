@@ -28,6 +28,8 @@ std::vector<std::string> list(const std::string& dir);
 
 // Writes that failed since the program started; a run that could not save reports it.
 int failedWrites();
+// Counts a save the caller had to leave out (for example, a file it must not write over).
+void noteFailedWrite();
 
 // Removes the temporary files writeText leaves behind when the program is killed
 // mid-write: "<prefix>*<suffix>.tmp-<pid>" in dir whose process no longer runs (a
