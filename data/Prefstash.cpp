@@ -395,12 +395,25 @@ bool Prefstash::StoredUnreadable(const std::string& name) {
   return !decryptStored(eng::Prefs::getString(name, ""));
 }
 
+std::string Prefstash::AsideName(const std::string& name, int slot) {
+  return name + UnreadableSuffix + (slot == 0 ? "" : "-" + std::to_string(slot + 1));
+}
+
 void Prefstash::KeepAside(const std::string& name) {
   if (!eng::Prefs::has(name)) return;
-  const std::string aside = name + UnreadableSuffix;
-  if (eng::Prefs::has(aside)) return;
-  eng::Prefs::setString(aside, eng::Prefs::getString(name, ""));
-  eng::Log::warning("prefstash: the stored text of \"" + name + "\" is kept as \"" + aside + "\" before it is written anew");
+  const std::string text = eng::Prefs::getString(name, "");
+  for (int slot = 0; slot < KeptTexts; ++slot) {
+    const std::string aside = AsideName(name, slot);
+    if (eng::Prefs::has(aside)) {
+      if (eng::Prefs::getString(aside, "") == text) return;  // kept already
+      continue;
+    }
+    eng::Prefs::setString(aside, text);
+    eng::Log::warning("prefstash: the stored text of \"" + name + "\" is kept as \"" + aside + "\" before it is written anew");
+    return;
+  }
+  eng::Log::warning("prefstash: \"" + name + "\" already has " + std::to_string(KeptTexts) +
+                    " kept texts; the older ones stay and this one is not kept");
 }
 
 void Prefstash::keepIfUnreadable(const std::string& name) {
@@ -484,8 +497,9 @@ std::optional<Bytes> Prefstash::ReadEncBytes(const std::string& name) {
   std::optional<Bytes> plain;
   if (raw) plain = PrefstashCrypto::DecryptWithAES(*raw);
   if (plain) return plain;
-  const std::string aside = name + UnreadableSuffix;
-  if (eng::Prefs::has(aside)) {
+  for (int slot = 0; slot < KeptTexts; ++slot) {
+    const std::string aside = AsideName(name, slot);
+    if (!eng::Prefs::has(aside)) continue;
     std::string kept = eng::Prefs::getString(aside, "");
     if (auto back = decryptStored(kept)) {
       // The keys that wrote the kept value are back: it takes its place again, and the

@@ -101,8 +101,11 @@ class Prefstash {
   // Where the stored text of a field that could not be read goes before the field is
   // written over, so the right key (or a mended reader) can still bring it back.
   static constexpr const char* UnreadableSuffix = ".unreadable";
-  // Keeps the stored text of name under name + UnreadableSuffix, unless a text is kept
-  // there already (the older one is the one worth keeping). No flush: the next write
+  // How many different texts one field keeps: "<name>.unreadable", then "-2" … "-5".
+  static constexpr int KeptTexts = 5;
+  static std::string AsideName(const std::string& name, int slot);
+  // Keeps the stored text of name in the first free kept slot (nothing when a slot holds
+  // that text already; the older texts are never replaced). No flush: the next write
   // commits it together with the value that replaces the field.
   static void KeepAside(const std::string& name);
   // Whether name is stored but is not Base64 or does not decrypt with the current keys.

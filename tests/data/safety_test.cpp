@@ -265,6 +265,16 @@ TEST_F(StoreSafety, AWrongKeyNeverDestroysTheStoredValues) {
   EXPECT_EQ(eng::Prefs::getString("STAMINA.unreadable"), sta);
   EXPECT_EQ(eng::Prefs::getString("RANK_HISTORY.unreadable"), ranks);
 
+  // A second wrong key writes again; the first two texts stay kept.
+  writeSettingsFile(R"({"PublicKey2Str": ")" + std::string(100, 'v') + "\"}");
+  {
+    DB& db = restart();
+    db.FluctCoin(7);
+    eng::Prefs::flush();
+  }
+  EXPECT_EQ(eng::Prefs::getString("COIN.unreadable"), coin);
+  EXPECT_TRUE(eng::Prefs::has("COIN.unreadable-2"));
+
   // The right key again: the kept values come back.
   fs::remove(eng::Files::dataPath(PrefstashCrypto::SettingsFileName));
   DB& back = restart();
