@@ -13,6 +13,7 @@
 #include <time.h>
 #include <vector>
 
+#include "app/desktop_icon.h"
 #include "app/desktop_shell.h"
 #include "app/script_player.h"
 #include "engine/audio.h"
@@ -25,6 +26,7 @@
 #include "engine/world.h"
 #include "render/ScreenCapture.h"
 #include "ui/UISetting.h"
+#include "startup/ScreenNote.h"
 
 namespace app {
 
@@ -73,6 +75,14 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     eng::Log::error(std::string("desktop: no window: ") + SDL_GetError());
     return false;
   }
+  {
+    // The same picture the desktop entry shows (desktop/jibpark.svg), drawn in code.
+    std::vector<uint8_t> icon = iconPixels(64);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32)) {
+      SDL_SetWindowIcon(window_, s);
+      SDL_FreeSurface(s);
+    }
+  }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
     eng::Log::error(std::string("desktop: no OpenGL 3.3 core context: ") + SDL_GetError());
@@ -84,7 +94,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   } else {
     SDL_GL_SetSwapInterval(0);
   }
-  eng::Log::info(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+  eng::Log::debug(std::string("desktop: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   eng::App::setHeadless(false);
@@ -315,7 +325,10 @@ int runDesktop(const DesktopOptions& opt) {
     if (timed || shot) dt = 1.f / 60.f;
     dt = std::clamp(dt, 0.f, 0.1f);
     shell.runFrame(dt);
-    if (shell.screenshotRequested()) shell.screenshot(eng::Files::dataPath(stampedName()));
+    if (shell.screenshotRequested()) {
+      const std::string path = eng::Files::dataPath(stampedName());
+      screenNote().show(shell.screenshot(path) ? "Screenshot saved to " + path : "The screenshot could not be saved to " + path);
+    }
     bool done = false;
     if (shot && frame >= opt.screenshotFrame) {
       if (!shell.screenshot(opt.screenshotPath)) code = 1;

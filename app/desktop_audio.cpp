@@ -1,17 +1,52 @@
 #ifdef JIB_HAVE_RENDER
 #include "app/desktop_audio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/log.h"
 
 namespace app {
+namespace {
+// The audio libraries print their own complaints (no sound card, no sound server) to the
+// terminal while the device is searched for, and OpenAL Soft reads its log settings
+// before main(). The terminal is set aside for the search; the game then says "no audio
+// device" itself, once. With --verbose or JIBPARK_LOG=debug the complaints stay visible.
+class QuietTerminal {
+ public:
+  QuietTerminal() {
+    if (eng::Log::verbose()) return;
+    std::fflush(stderr);
+    saved_ = dup(2);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || dup2(null, 2) < 0) restore();
+    if (null >= 0) ::close(null);
+  }
+  ~QuietTerminal() { restore(); }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+};
+}  // namespace
 
 OpenAlBackend::~OpenAlBackend() { close(); }
 
 bool OpenAlBackend::open() {
-  device_ = alcOpenDevice(nullptr);
+  {
+    QuietTerminal quiet;
+    device_ = alcOpenDevice(nullptr);
+  }
   if (!device_) {
     eng::Log::warning("audio: no audio device, playing silently");
     return false;
@@ -30,7 +65,7 @@ bool OpenAlBackend::open() {
   alGenSources(ALsizei(shotPool_.size()), shotPool_.data());
   for (ALuint s : shotPool_) alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
   const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-  eng::Log::info(std::string("audio: ") + (name ? name : "OpenAL device"));
+  eng::Log::debug(std::string("audio: ") + (name ? name : "OpenAL device"));
   return true;
 }
 

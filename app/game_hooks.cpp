@@ -5,7 +5,14 @@
 #include "app/headless.h"
 #include "appearance/Avater.h"
 #include "appearance/SkaterEdit.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
 #include "data/DB.h"
+#include "engine/files.h"
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
@@ -29,13 +36,47 @@ Skater* player() {
 struct Totals {
   double best = 0;
   bool seenPlayer = false;
+  // Every skater after every physics step: positions that are not numbers, and the
+  // longest run of steps one spent under the ground (the put-back takes one step).
+  long nonFinite = 0;
+  int longestUnder = 0;
+  float lowestY = 0;
+  std::map<const Skater*, int> under;
 } gTotals;
+
+class SkaterWatch : public eng::WorldSystem {
+ public:
+  void fixedStep(float) override {
+    if (!DB::hasInstance()) return;
+    for (Skater* s : DB::instance().Skaters) {
+      if (!s || s->gameObject()->isDestroyed()) continue;
+      eng::Vec3 p = s->transform().position();
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        ++gTotals.nonFinite;
+        continue;
+      }
+      gTotals.lowestY = std::min(gTotals.lowestY, p.y);
+      int& n = gTotals.under[s];
+      n = p.y < Skater::LostBelowY ? n + 1 : 0;
+      gTotals.longestUnder = std::max(gTotals.longestUnder, n);
+    }
+  }
+};
+
+long peakResidentKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
 }  // namespace
 
-void saveGameState() {
+bool saveGameState() {
   // Fields changed directly in the last moments are written before the store is flushed.
   if (DB::hasInstance()) DB::instance().SaveState();
   eng::Prefs::flush();
+  return !saveFailed();
 }
 
 // The battle of the run, once its result is in.
@@ -58,8 +99,11 @@ nlohmann::json battleSummary() {
   return b;
 }
 
+bool saveFailed() { return eng::Prefs::failedFlushes() > 0 || eng::Files::failedWrites() > 0; }
+
 void installGameHooks() {
   gTotals = {};
+  if (eng::World::exists()) eng::World::current().addSystem(std::make_unique<SkaterWatch>());
   BattleManager::ClearReport();
   // A battle run ends two seconds after its result.
   setDoneProvider([] {
@@ -107,6 +151,10 @@ void installGameHooks() {
     j["name"] = DB::instance().UserDisplayName;
     j["language"] = DB::instance().Lang;
     j["bots"] = DB::instance().IsBot;
+    j["nonFinite"] = gTotals.nonFinite;
+    j["lowestY"] = gTotals.lowestY;
+    j["longestUnderGroundSteps"] = gTotals.longestUnder;
+    j["peakRssKb"] = peakResidentKb();
   });
 }
 

@@ -18,6 +18,7 @@
 #include "engine/world.h"
 #include "app/game_hooks.h"
 #include "app/script_player.h"
+#include "startup/SaveNotice.h"
 
 void registerGameScenes();  // scene/GameScenes.cpp
 
@@ -157,6 +158,7 @@ void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, st
                       std::vector<ScriptEvent> script) {
   // The shell plays it at the start of every frame, before the devices are read.
   setDesktopScript(std::move(script));
+  installSaveNotice();
   eng::Random::seed(seed ? *seed : uint64_t(eng::Clock::realNowMs()));
   if (nowMs) eng::Clock::useGameTime(*nowMs);
   eng::Prefs::open();
@@ -251,13 +253,19 @@ int runHeadless(const HeadlessOptions& opt) {
     summary["scene"] = eng::Scenes::current();
     summary["traceRows"] = trace->rows_;
     if (gSummary) gSummary(summary);
-    saveGameState();
+    if (!saveGameState()) {
+      // The run's results did not all reach the disk; say so in the exit code too.
+      eng::Log::error("the game could not save to the data folder " + eng::Files::dataDir() +
+                      "; this run's progress is not kept");
+      exitCode = 3;
+    }
   }
   eng::Log::removeHandler(errHandler);
   summary["frames"] = frames;
   summary["seconds"] = frames / 60.0;
   summary["ended"] = ended;
   summary["errors"] = errors;
+  summary["saved"] = exitCode != 3;
   std::string line = summary.dump();
   if (!opt.summaryPath.empty() && !eng::Files::writeText(opt.summaryPath, line + "\n")) exitCode = 2;
   std::cout << line << std::endl;

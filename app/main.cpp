@@ -36,7 +36,8 @@ void usage() {
       "  --trace F           headless: CSV trace of the player's skater, one row per physics step\n"
       "  --summary F         headless: also write the JSON summary to F\n"
       "  --export-park F     write the released own park to the park file F (.jibpark) and exit\n"
-      "  --import-park F     check the park file F, add it to the park list and exit\n";
+      "  --import-park F     check the park file F, add it to the park list and exit\n"
+      "  --verbose           also print debug lines (host calls, saves, frame rate); or JIBPARK_LOG=debug\n";
 }
 
 bool needValue(int i, int argc, const char* flag) {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   bool secondsGiven = false;
   std::string screenshot;
   std::string exportPark, importPark;
+  eng::Log::configureFromEnvironment();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return argv[++i]; };
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
       headless = true;
     } else if (a == "--battle") {
       scene = "Battle";
+    } else if (a == "--verbose") {
+      eng::Log::setVerbose(true);
     } else if (a == "--fullscreen") {
       fullscreen = true;
     } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames" ||

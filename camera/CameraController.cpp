@@ -127,7 +127,7 @@ void CameraController::ensureLocators() {
   auto get = [&](const char* name, Vec3 local, float yaw) {
     if (eng::Transform* t = st.find(name)) return t;
     // The skater template should carry these; stand in so the views still work.
-    eng::Log::info(std::string("CAMERA: skater has no ") + name + ", using a default");
+    eng::Log::debug(std::string("CAMERA: skater has no ") + name + ", using a default");
     eng::GameObject* go = eng::GameObject::create(name, &st);
     go->transform().setLocalPosition(local);
     go->transform().setLocalRotation(eng::fromEuler(0, yaw, 0));

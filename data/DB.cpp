@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "data/Prefstash.h"
 #include "data/TextUtil.h"
 #include "engine/clock.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -23,15 +25,23 @@ DB* building = nullptr;  // the DB whose constructor is running
 constexpr int kNoValue = INT32_MIN;
 
 // An encrypted whole number kept across restarts. Absent or unreadable: the field keeps
-// its default (the stored text is not touched).
-void readEncIntKept(const char* key, int& field) {
+// its default (the stored text is kept aside before anything writes over it). A number
+// outside lo..hi (a hand-edited or hostile store) is clamped, so no sum overflows later.
+void readEncIntKept(const char* key, int& field, int lo = DB::MinMoney, int hi = DB::MaxMoney) {
   if (!eng::Prefs::has(key)) return;
   std::string text = Prefstash::ReadEncString(key);
   if (text.empty()) return;  // ReadEncBytes has logged
   int v = PrefstashConversion::ToInt(text, kNoValue);
   if (v == kNoValue) {
     eng::Log::warning(std::string("DB: stored \"") + key + "\" is not a number; keeping the default");
+    Prefstash::KeepAside(key);
     return;
+  }
+  if (v < lo || v > hi) {
+    eng::Log::warning(std::string("DB: stored \"") + key + "\" " + std::to_string(v) + " is outside " +
+                      std::to_string(lo) + ".." + std::to_string(hi) + "; clamping");
+    v = std::clamp(v, lo, hi);
+    Prefstash::KeepAside(key);  // the clamped value will be written over it
   }
   field = v;
 }
@@ -45,6 +55,7 @@ std::optional<std::string> readEncTextKept(const char* key) {
 }
 
 constexpr size_t kMaxUserIdLength = 200;
+constexpr int kMaxStock = 9999;  // units of one park object a player may own
 
 bool isIdChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -58,9 +69,12 @@ std::string freshUserId() {
 }
 
 // A date text read from the store; one that is missing or does not parse counts as now.
-int64_t readDateOrNow(const std::string& text, const char* what, int64_t now) {
+// A text that decrypted but is not a date is kept aside before the field is written again.
+int64_t readDateOrNow(const char* key, const char* what, int64_t now) {
+  std::string text = Prefstash::ReadEncString(key);
   if (auto t = eng::Clock::parseDate(text)) return *t;
   eng::Log::warning(std::string("DB: stored ") + what + " \"" + text + "\" is not a date; counting it as now");
+  if (!text.empty()) Prefstash::KeepAside(key);
   return now;
 }
 
@@ -69,7 +83,7 @@ bool validRankHistory(const std::string& h) {
   if (parts.size() != 10) return false;
   for (const auto& p : parts) {
     int v = PrefstashConversion::ToInt(p, kNoValue);
-    if (v == kNoValue || v == 0 || v < -1) return false;
+    if (v == kNoValue || v == 0 || v < -1 || v > DB::MaxRank) return false;
   }
   return true;
 }
@@ -83,6 +97,10 @@ bool validPairs(const std::string& text) {
 }
 
 }  // namespace
+
+int DB::SatAdd(int a, int64_t b) {
+  return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+}
 
 // ---------------------------------------------------------------- singleton
 
@@ -108,7 +126,13 @@ DB::DB() {
   building = this;
   startNowMs_ = eng::Clock::nowMs();
   SetBotStockByStr(DefaultBotStock());
-  readStore();
+  // Park saves cut short by a kill leave their temporary files; the live file stays.
+  eng::Files::clearStaleTemps(eng::Files::dataDir(), "pj_", ".json");
+  {
+    // Everything start-up writes reaches the disk in one transaction.
+    eng::Prefs::Batch batch;
+    readStore();
+  }
   loading_ = false;
   building = outer;
 }
@@ -127,7 +151,15 @@ void DB::readStore() {
   }
   PhaseRental = phase;
   if (PhaseRental == 1) {
-    RentalStartTime = readDateOrNow(Prefstash::ReadEncString(KeySuggestRental), "rental start", eng::Clock::nowMs());
+    std::string text = Prefstash::ReadEncString(KeySuggestRental);
+    if (auto t = eng::Clock::parseDate(text)) {
+      RentalStartTime = *t;
+    } else {
+      // Counted as long over, so the rental is settled through its end dialogs; counting
+      // it as now would restart the day at every start and the rental would never end.
+      eng::Log::warning("DB: stored rental start \"" + text + "\" is not a date; the rental counts as ended");
+      RentalStartTime = UNIX_EPOCH;
+    }
   }
 
   // Plain settings.
@@ -174,13 +206,12 @@ void DB::readStamina() {
   if (!eng::Prefs::has(KeyStamina)) {
     // First run.
     CurrentSta = 100;
-    Prefstash::WriteEnc(KeyStamina, 100);
-    Prefstash::WriteEnc(KeyStartRecover, std::string(FirstRunRecover));
+    Prefstash::WriteEnc(Prefstash::Dict{{KeyStamina, "100"}, {KeyStartRecover, FirstRunRecover}});
     StartRecover = eng::Clock::parseDate(FirstRunRecover).value_or(now);
     return;
   }
   int sta = kNoValue;
-  readEncIntKept(KeyStamina, sta);
+  readEncIntKept(KeyStamina, sta, INT32_MIN + 1, INT32_MAX);
   if (sta == kNoValue) {
     CurrentSta = 100;  // unreadable: keep the default, leave the stored text alone
     return;
@@ -188,9 +219,10 @@ void DB::readStamina() {
   if (sta < 0 || sta > 100) {
     eng::Log::warning("DB: stored stamina " + std::to_string(sta) + " is outside 0..100; clamping");
     sta = std::clamp(sta, 0, 100);
+    Prefstash::KeepAside(KeyStamina);
   }
   CurrentSta = sta;
-  StartRecover = readDateOrNow(Prefstash::ReadEncString(KeyStartRecover), "stamina clock", now);
+  StartRecover = readDateOrNow(KeyStartRecover, "stamina clock", now);
   if (CurrentSta < 100) {
     // One point per whole minute away, refilled after 101 minutes.
     int64_t leftMs = StartRecover + 101LL * MinuteMs - now;
@@ -209,10 +241,12 @@ void DB::readKeptState() {
   readEncIntKept(KeyEx, CurrentEx);
 
   if (auto h = readEncTextKept(KeyRankHistory)) {
-    if (validRankHistory(*h))
+    if (validRankHistory(*h)) {
       CurrentRankHistory = *h;
-    else
+    } else {
       eng::Log::warning("DB: stored rank history \"" + *h + "\" is malformed; keeping the default");
+      Prefstash::KeepAside(KeyRankHistory);
+    }
   }
 
   if (auto t = readEncTextKept(KeyTricks)) {
@@ -229,6 +263,7 @@ void DB::readKeptState() {
       eng::Log::warning("DB: stored tricks own no air trick; keeping the default tricks");
     else
       eng::Log::warning("DB: stored tricks are not 150 copy counts; keeping the default tricks");
+    if (!(ok && anyAir)) Prefstash::KeepAside(KeyTricks);
   }
   dbTrick.SetInactiveTricks();
   if (dbTrick.CountActiveAir() == 0) {
@@ -245,24 +280,30 @@ void DB::readKeptState() {
   std::string unlocks = StrUnlockWear;
   if (eng::Prefs::has(KeyWear)) {
     std::string w = eng::Prefs::getString(KeyWear, "");
-    if (WearCode::Parse(w))
+    if (WearCode::Parse(w)) {
       wear = w;
-    else
+    } else {
       eng::Log::warning("DB: stored wear code \"" + w + "\" is malformed; keeping the default");
+      Prefstash::KeepAside(KeyWear);
+    }
   }
   if (auto u = readEncTextKept(KeyUnlockWear)) {
-    if (ClothingTables::ParseUnlockText(*u))
+    if (ClothingTables::ParseUnlockText(*u)) {
       unlocks = *u;
-    else
+    } else {
       eng::Log::warning("DB: stored clothing unlocks are not 6 rows of 20 numbers; keeping the default");
+      Prefstash::KeepAside(KeyUnlockWear);
+    }
   }
   SetStrWear(wear, unlocks);
 
   if (auto j = readEncTextKept(KeyUnlockJib)) {
-    if (validPairs(*j))
+    if (validPairs(*j)) {
       SetStrJib(*j);
-    else
+    } else {
       eng::Log::warning("DB: stored park object unlocks \"" + *j + "\" are malformed; keeping the default");
+      Prefstash::KeepAside(KeyUnlockJib);
+    }
   }
 }
 
@@ -278,7 +319,17 @@ void DB::readIdentity() {
     fresh = true;
   }
   if (fresh) {
-    id = freshUserId();
+    Prefstash::KeepAside(KeyUserID);
+    // The park file carries the id in its name: a lost or damaged store must not lose the
+    // park with it. The newest park file's id is taken; other park files stay untouched.
+    std::vector<std::string> found = ExistingParkIds();
+    if (!found.empty()) {
+      id = found.front();
+      eng::Log::warning("DB: no usable user id in the store; taking \"" + id + "\" from the park file pj_" + id +
+                        ".json" + (found.size() > 1 ? " (the newest of " + std::to_string(found.size()) + ")" : ""));
+    } else {
+      id = freshUserId();
+    }
     eng::Prefs::setString(KeyUserID, id);
     eng::Prefs::flush();
   }
@@ -294,6 +345,38 @@ void DB::readIdentity() {
   }
 }
 
+std::vector<std::string> DB::ExistingParkIds() {
+  namespace fs = std::filesystem;
+  struct Found {
+    std::string id;
+    fs::file_time_type when;
+  };
+  std::vector<Found> parks;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(eng::Files::dataDir(), ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    const std::string pre = "pj_", post = ".json";
+    if (name.size() <= pre.size() + post.size() || name.rfind(pre, 0) != 0 ||
+        name.compare(name.size() - post.size(), post.size(), post) != 0)
+      continue;
+    std::string id = name.substr(pre.size(), name.size() - pre.size() - post.size());
+    if (id.size() > kMaxUserIdLength || !std::all_of(id.begin(), id.end(), isIdChar)) continue;
+    std::error_code fec;
+    if (!fs::is_regular_file(it->status(fec)) || fec) continue;
+    auto when = fs::last_write_time(it->path(), fec);
+    if (fec) continue;
+    parks.push_back({id, when});
+  }
+  // Newest first; equal times by name, so the choice does not depend on the folder order.
+  std::sort(parks.begin(), parks.end(), [](const Found& a, const Found& b) {
+    return a.when != b.when ? a.when > b.when : a.id < b.id;
+  });
+  std::vector<std::string> ids;
+  for (auto& f : parks) ids.push_back(f.id);
+  return ids;
+}
+
 void DB::readLogin() {
   const int64_t now = eng::Clock::nowMs();
   UtcMilSec = double(now);
@@ -301,7 +384,7 @@ void DB::readLogin() {
   int count = 0;
   if (eng::Prefs::has(KeyLoginCount)) {
     int v = kNoValue;
-    readEncIntKept(KeyLoginCount, v);
+    readEncIntKept(KeyLoginCount, v, INT32_MIN + 1, MaxCount);
     if (v == kNoValue || v < 0) {
       // Unreadable: no count this time, and the stored text stays as it is.
       if (v < 0 && v != kNoValue) eng::Log::warning("DB: stored login count " + std::to_string(v) + " is below 0; not counting");
@@ -313,12 +396,17 @@ void DB::readLogin() {
   std::string last;
   if (eng::Prefs::has(KeyLoginDay)) {
     last = Prefstash::ReadEncString(KeyLoginDay);
-    if (last.empty()) eng::Log::warning("DB: stored login day is unreadable; counting today as a new day");
+    if (last.empty()) {
+      eng::Log::warning("DB: stored login day is unreadable; counting today as a new day");
+    } else if (!eng::Clock::parseDate(last + " 00:00:00")) {
+      eng::Log::warning("DB: stored login day \"" + last + "\" is not a date; counting today as a new day");
+      Prefstash::KeepAside(KeyLoginDay);
+    }
   }
   if (last != today) {
-    ++count;
-    Prefstash::WriteEnc(KeyLoginCount, count);
-    Prefstash::WriteEnc(KeyLoginDay, today);
+    count = std::min(count + 1, MaxCount);
+    // The count and its day go together: a crash between them would count a day twice.
+    Prefstash::WriteEnc(Prefstash::Dict{{KeyLoginCount, std::to_string(count)}, {KeyLoginDay, today}});
   }
   LoginCount = count;
 }
@@ -334,6 +422,8 @@ std::string DB::trickCountsText() const {
 
 void DB::SaveState() {
   if (loading_) return;
+  // One transaction for all: a purchase changes coins and unlocks, a payment both pockets.
+  eng::Prefs::Batch batch;
   auto encInt = [](const char* key, int v, int& saved) {
     if (v == saved) return;
     Prefstash::WriteEnc(key, v);
@@ -365,9 +455,9 @@ void DB::SaveState() {
 // ---------------------------------------------------------------- economy
 
 void DB::PayX(int num, bool /*isSave*/, Action actSuccess, Action /*actFailed*/) {
-  CurrentFreeX -= num;
+  CurrentFreeX = SatAdd(CurrentFreeX, -int64_t(num));
   if (CurrentFreeX < 0) {
-    CurrentChargedX += CurrentFreeX;
+    CurrentChargedX = SatAdd(CurrentChargedX, CurrentFreeX);
     CurrentFreeX = 0;
   }
   SaveState();
@@ -376,41 +466,45 @@ void DB::PayX(int num, bool /*isSave*/, Action actSuccess, Action /*actFailed*/)
 
 void DB::AddX(int num, bool isFree, Action actSuccess, Action /*actFailed*/) {
   if (isFree)
-    CurrentFreeX += num;
+    CurrentFreeX = SatAdd(CurrentFreeX, num);
   else
-    CurrentChargedX += num;
+    CurrentChargedX = SatAdd(CurrentChargedX, num);
   SaveState();
   if (actSuccess) actSuccess();
 }
 
 void DB::FluctCoin(int num) {
-  CurrentCoin += num;
+  CurrentCoin = SatAdd(CurrentCoin, num);
   SaveState();
 }
 
 int DB::AddEx(int points, int sumscore) {
   int a = int(std::floor(double(std::min(sumscore, 10000)) / 2000.0));
   int b = std::min(points, 20) / 4;  // truncates toward zero
-  CurrentEx += a + b;
+  CurrentEx = SatAdd(CurrentEx, a + b);
   SaveState();
   return a + b;
 }
 
 void DB::FluctStamina(int num) {
-  CurrentSta = std::clamp(CurrentSta + num, 0, 100);
+  CurrentSta = int(std::clamp<int64_t>(int64_t(CurrentSta) + num, 0, 100));
   StartRecover = eng::Clock::nowMs();
-  Prefstash::WriteEnc(KeyStamina, CurrentSta);
-  Prefstash::WriteEnc(KeyStartRecover, eng::Clock::formatDate(StartRecover));
+  // Stamina and its clock go together: one without the other grants stamina twice.
+  eng::Prefs::Batch batch;
+  writeStamina();
   SaveState();
+}
+
+void DB::writeStamina() {
+  Prefstash::WriteEnc(Prefstash::Dict{{KeyStamina, std::to_string(CurrentSta)},
+                                      {KeyStartRecover, eng::Clock::formatDate(StartRecover)}});
 }
 
 void DB::consumStamina() {
   CurrentSta = std::max(CurrentSta - 1, 0);
   StartRecover = eng::Clock::nowMs();
-  if (CurrentSta % 5 == 0) {
-    Prefstash::WriteEnc(KeyStamina, CurrentSta);
-    Prefstash::WriteEnc(KeyStartRecover, eng::Clock::formatDate(StartRecover));
-  }
+  eng::Prefs::Batch batch;
+  if (CurrentSta % 5 == 0) writeStamina();
   SaveState();
 }
 
@@ -420,7 +514,7 @@ void DB::ChangeName(const std::string& name) {
 }
 
 int DB::GetSumRank(const std::string& history) {
-  int sum = 0;
+  int64_t sum = 0;
   for (const auto& p : TextUtil::split(history, ',')) {
     if (p == "-1") {
       sum += 10;
@@ -433,7 +527,7 @@ int DB::GetSumRank(const std::string& history) {
     }
     sum += v;
   }
-  return sum;
+  return int(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
 std::string DB::GetClass(const std::string& history) {
@@ -471,9 +565,12 @@ int64_t DB::GetUtcTime(bool isLoginTime) const {
 void DB::AskRentalSuggest(int res) {
   PhaseRental = res;
   RentalStartTime = GetUtcTime(false);
-  Prefstash::WriteEnc(KeyPhaseRental, PhaseRental);
-  Prefstash::WriteEnc(KeySuggestRental, eng::Clock::formatDate(RentalStartTime));
+  // The phase and its start go together.
+  Prefstash::WriteEnc(Prefstash::Dict{{KeyPhaseRental, std::to_string(PhaseRental)},
+                                      {KeySuggestRental, eng::Clock::formatDate(RentalStartTime)}});
 }
+
+bool DB::IsRentalOver() const { return PhaseRental == 1 && RentalStartTime + DayMs < GetUtcTime(false); }
 
 void DB::EndRentalFix() {
   PhaseRental = 2;
@@ -491,20 +588,33 @@ void DB::EndRental(Action actSuccess, Action actFailed) {
 
 // ---------------------------------------------------------------- park release
 
-bool DB::IsParkReleaseDate() {
+std::optional<int64_t> DB::lastRelease() {
+  if (!eng::Prefs::has(KeyLastRelease)) return std::nullopt;
   std::string text = Prefstash::ReadEncString(KeyLastRelease);
-  if (text.empty()) return true;
-  const int64_t now = eng::Clock::nowMs();
-  int64_t last = readDateOrNow(text, "last release", now);
-  return now > last + 60LL * MinuteMs;
+  if (text.empty()) return std::nullopt;  // unreadable; ReadEncBytes has logged
+  auto t = eng::Clock::parseDate(text);
+  if (!t && !lastReleaseBadLogged_) {
+    // Counting it as now would lock the park for good; never released is the safe reading.
+    eng::Log::warning("DB: stored last release \"" + text + "\" is not a date; the park counts as never released");
+    lastReleaseBadLogged_ = true;
+  }
+  return t;
+}
+
+bool DB::IsParkReleaseDate() {
+  auto last = lastRelease();
+  if (!last) return true;
+  return eng::Clock::nowMs() > *last + 60LL * MinuteMs;
 }
 
 void DB::SetLastRelease() {
+  if (eng::Prefs::has(KeyLastRelease) && !lastRelease()) Prefstash::KeepAside(KeyLastRelease);
   Prefstash::WriteEnc(KeyLastRelease, eng::Clock::formatDate(eng::Clock::nowMs()));
+  lastReleaseBadLogged_ = false;
   ResetUpdateParkListTime();
 }
 
-bool DB::IsParkClose() { return Prefstash::ReadEncString(KeyLastRelease).empty(); }
+bool DB::IsParkClose() { return !lastRelease(); }
 
 // ---------------------------------------------------------------- park objects
 
@@ -512,11 +622,11 @@ void DB::UnlockJibSave(int id, int cost, Action actSuccess, Action /*actFailed*/
   auto parts = TextUtil::split(StrUnlockJib, ',');
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     if (PrefstashConversion::ToInt(parts[i], kNoValue) != id) continue;
-    parts[i + 1] = std::to_string(PrefstashConversion::ToInt(parts[i + 1], 0) + 1);
+    parts[i + 1] = std::to_string(std::min(PrefstashConversion::ToInt(parts[i + 1], 0), kMaxStock - 1) + 1);
     break;
   }
   StrUnlockJib = TextUtil::join(parts, ",");
-  CurrentCoin -= cost;
+  CurrentCoin = SatAdd(CurrentCoin, -int64_t(cost));
   SaveState();
   if (actSuccess) actSuccess();
 }
@@ -531,7 +641,7 @@ void DB::SetStrJib(const std::string& text) {
       eng::Log::warning("DB: park object unlock pair \"" + parts[i] + "," + parts[i + 1] + "\" is malformed; skipped");
       continue;
     }
-    if (count > 0) dbJib.SetUnlock(kind, count);
+    if (count > 0) dbJib.SetUnlock(kind, std::min(count, kMaxStock));
   }
   SaveState();
 }
@@ -596,7 +706,7 @@ bool DB::GetItem(int ty, int te) {
   }
   if (ClothUnlocks[ty][te] == 1) return false;
   ClothUnlocks[ty][te] = 1;
-  CurrentCoin -= ClothPrices[ty][te];
+  CurrentCoin = SatAdd(CurrentCoin, -int64_t(ClothPrices[ty][te]));
   StrUnlockWear = ClothingTables::ToUnlockText(ClothUnlocks);
   SaveState();
   return true;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ class DB {
   static constexpr int64_t DayMs = 24LL * 60 * 60 * 1000;
   static constexpr const char* DefaultRankHistory = "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1";
   static constexpr const char* FirstRunRecover = "02/01/2019 00:00:00";
+  // Sane ranges for numbers read from the store; anything beyond is clamped, so the sums
+  // made from them cannot overflow.
+  static constexpr int MaxMoney = 999999999;  // COIN, X, EX
+  static constexpr int MinMoney = -MaxMoney;  // a balance may go below 0 if a caller skips its check
+  static constexpr int MaxCount = 1000000;    // login days
+  static constexpr int MaxRank = 1000;        // one battle rank
+  // a + b clamped to the int range.
+  static int SatAdd(int a, int64_t b);
   static constexpr const char* DefaultStrUnlockJib =
       "42,5,43,5,59,0,60,1,61,1,62,1,63,1,64,0,65,1,66,0,67,10,68,5,69,5,70,0,71,0,72,0,73,0,74,0,"
       "75,0,76,0,77,0,78,0,79,0,511,1,512,0,513,0,514,0,515,0,516,0,517,0,518,0,519,0,520,0,521,0";
@@ -105,7 +114,7 @@ class DB {
   int64_t RentalStartTime = 0;  // 0 = none
   double GapDeviceTime = 0;     // ms subtracted from visit times for display
 
-  int GetTotalX() const { return CurrentFreeX + CurrentChargedX; }
+  int GetTotalX() const { return SatAdd(CurrentFreeX, CurrentChargedX); }
   void PayX(int num, bool isSave = true, Action actSuccess = nullptr, Action actFailed = nullptr);
   void AddX(int num, bool isFree, Action actSuccess = nullptr, Action actFailed = nullptr);
   void FluctCoin(int num);
@@ -121,6 +130,8 @@ class DB {
   int64_t GetUtcTime(bool isLoginTime) const;
 
   void AskRentalSuggest(int res);
+  // Renting (phase 1) and the day is over: the end dialogs are due.
+  bool IsRentalOver() const;
   void EndRental(Action actSuccess = nullptr, Action actFailed = nullptr);
   void EndRentalFix();
 
@@ -152,6 +163,9 @@ class DB {
   std::vector<std::vector<std::string>> ListParkInfoPick;
   int64_t dateLastUpdateParkList = NEVER;
   std::string CurrentParkOwnerName;
+
+  // User ids of the park files "pj_<id>.json" in the data folder, newest first.
+  static std::vector<std::string> ExistingParkIds();
 
   // Non-empty uname: that bot. Empty: the first bot no bot skater uses. nullptr if none.
   BotInfo* GetBot(const std::string& uname);
@@ -199,6 +213,8 @@ class DB {
   void readLogin();
   void readKeptState();
   std::string trickCountsText() const;
+  void writeStamina();
+  std::optional<int64_t> lastRelease();
 
   int64_t startNowMs_ = 0;
   struct Saved {
@@ -207,4 +223,5 @@ class DB {
   } saved_;
   bool loading_ = true;
   bool defFaceMissingLogged_ = false;
+  bool lastReleaseBadLogged_ = false;
 };

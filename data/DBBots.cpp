@@ -110,12 +110,12 @@ void DB::GetVisitor(int64_t lastLogin, int ex, int numV) {
     auto t = eng::Clock::parseDate(v.VisitTime);
     if (!t) continue;
     if (*t >= lastLogin) {
-      VisitAddEx += v.Ex;
+      VisitAddEx = SatAdd(VisitAddEx, v.Ex);
       VisitAddVisitor += 1;
     }
   }
-  CurrentEx = ex + VisitAddEx;
-  CurrentVisitor = numV + VisitAddVisitor;
+  CurrentEx = SatAdd(ex, VisitAddEx);
+  CurrentVisitor = SatAdd(numV, VisitAddVisitor);
   SaveState();
 }
 

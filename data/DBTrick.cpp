@@ -1,5 +1,6 @@
 #include "data/DBTrick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -235,8 +236,11 @@ int DBTrick::GetScore(int id) {
     return 0;
   }
   int m = GetMinusNum();
-  float f = float(Tricks[pos] - m - 1) * 0.1f + 1.0f;
+  int copies = std::clamp(Tricks[pos], -MaxCopies, MaxCopies);
+  float f = float(copies - m - 1) * 0.1f + 1.0f;
   float s = f * float(TrickInfoes[pos].Score);
+  // Saturated: a hostile copy count must not overflow the conversion.
+  s = std::clamp(s, -1.0e9f, 1.0e9f);
   return int(std::nearbyint(s));  // default rounding: halves to even
 }
 
@@ -315,7 +319,8 @@ std::vector<int> DBTrick::ParseTrickStr(const std::string& text, bool* wellForme
       ok = false;
       n = 0;
     }
-    v[i] = n;
+    // More copies than anyone can draw is a damaged or hostile text.
+    v[i] = std::clamp(n, -MaxCopies, MaxCopies);
   }
   if (wellFormed) *wellFormed = ok;
   return v;
@@ -341,9 +346,11 @@ std::vector<TrickInfo*> DBTrick::GetTrickQueueByStr(const std::string& text) {
 void DBTrick::GetGachaResult(int num, int cost) {
   DB& db = DB::instance();
   // Free pocket first, as DB::PayX does; no callback.
-  db.CurrentFreeX -= cost;
+  // X paid, copies drawn, the rental list and the stamina bonus: one transaction.
+  eng::Prefs::Batch batch;
+  db.CurrentFreeX = DB::SatAdd(db.CurrentFreeX, -int64_t(cost));
   if (db.CurrentFreeX < 0) {
-    db.CurrentChargedX += db.CurrentFreeX;
+    db.CurrentChargedX = DB::SatAdd(db.CurrentChargedX, db.CurrentFreeX);
     db.CurrentFreeX = 0;
   }
   GachaResults.assign(std::max(num, 0), 0);
@@ -365,9 +372,9 @@ void DBTrick::GetGachaResult(int num, int cost) {
     int result = eng::Random::range(lo, hi + 1);
     GachaResults[i] = result;
     if (Tricks[result] >= 0)
-      Tricks[result] += 1;
+      Tricks[result] = std::min(Tricks[result] + 1, MaxCopies);
     else
-      Tricks[result] -= 1;
+      Tricks[result] = std::max(Tricks[result] - 1, -MaxCopies);
   }
   setStrTrick();
   if (cost == 0) {

@@ -14,6 +14,8 @@
 class DBTrick {
  public:
   static constexpr int NumTricks = 150;
+  // Most copies of one trick a trick string may hold; larger counts are clamped.
+  static constexpr int MaxCopies = 9999;
 
   std::vector<TrickInfo> TrickInfoes;  // 150 entries; position i holds ID i, except 148 = 998, 149 = 999
   std::vector<int> Tricks;             // always 150 values

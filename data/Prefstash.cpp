@@ -86,11 +86,12 @@ void loadSettingsFile() {
     eng::Log::warning("prefstash: " + path + " is not a JSON object, using the built-in store keys");
     return;
   }
-  std::string pass = PrefstashCrypto::DefaultPublicKey2Str();
-  Bytes block = PrefstashCrypto::DefaultPublicKey();
+  // What the file leaves out stays as the program set it (or built in).
+  std::string pass = PrefstashCrypto::PublicKey2Str;
+  Bytes block = PrefstashCrypto::PublicKey;
   if (j.contains("PublicKey2Str")) {
     if (!j["PublicKey2Str"].is_string() || !printableAscii(j["PublicKey2Str"].get<std::string>())) {
-      eng::Log::warning("prefstash: PublicKey2Str in " + path + " is not printable text, using the built-in one");
+      eng::Log::warning("prefstash: PublicKey2Str in " + path + " is not printable text, not using it");
     } else if (!j["PublicKey2Str"].get<std::string>().empty()) {
       pass = j["PublicKey2Str"].get<std::string>();
     }
@@ -99,7 +100,7 @@ void loadSettingsFile() {
     std::optional<Bytes> b;
     if (j["PublicKey"].is_string()) b = PrefstashCrypto::Base64Decode(j["PublicKey"].get<std::string>());
     if (!b || b->size() != 1024) {
-      eng::Log::warning("prefstash: PublicKey in " + path + " is not Base64 of 1024 bytes, using the built-in one");
+      eng::Log::warning("prefstash: PublicKey in " + path + " is not Base64 of 1024 bytes, not using it");
     } else {
       block = *b;
     }
@@ -220,8 +221,9 @@ void PrefstashCrypto::EnsureSettings() {
   CryptoState& s = cs();
   if (s.loaded) return;
   s.loaded = true;
-  PublicKey2Str = DefaultPublicKey2Str();
-  PublicKey = DefaultPublicKey();
+  // Built in < set by the program before the first use < prefstash.json.
+  if (PublicKey2Str.empty()) PublicKey2Str = DefaultPublicKey2Str();
+  if (PublicKey.empty()) PublicKey = DefaultPublicKey();
   loadSettingsFile();
 }
 
@@ -382,7 +384,44 @@ void Prefstash::Write(const Dict& dict) {
   eng::Prefs::flush();
 }
 
+std::optional<Bytes> Prefstash::decryptStored(const std::string& stored) {
+  auto raw = PrefstashCrypto::Base64Decode(stored);
+  if (!raw) return std::nullopt;
+  return PrefstashCrypto::DecryptWithAES(*raw);
+}
+
+bool Prefstash::StoredUnreadable(const std::string& name) {
+  if (!eng::Prefs::has(name)) return false;
+  return !decryptStored(eng::Prefs::getString(name, ""));
+}
+
+std::string Prefstash::AsideName(const std::string& name, int slot) {
+  return name + UnreadableSuffix + (slot == 0 ? "" : "-" + std::to_string(slot + 1));
+}
+
+void Prefstash::KeepAside(const std::string& name) {
+  if (!eng::Prefs::has(name)) return;
+  const std::string text = eng::Prefs::getString(name, "");
+  for (int slot = 0; slot < KeptTexts; ++slot) {
+    const std::string aside = AsideName(name, slot);
+    if (eng::Prefs::has(aside)) {
+      if (eng::Prefs::getString(aside, "") == text) return;  // kept already
+      continue;
+    }
+    eng::Prefs::setString(aside, text);
+    eng::Log::warning("prefstash: the stored text of \"" + name + "\" is kept as \"" + aside + "\" before it is written anew");
+    return;
+  }
+  eng::Log::warning("prefstash: \"" + name + "\" already has " + std::to_string(KeptTexts) +
+                    " kept texts; the older ones stay and this one is not kept");
+}
+
+void Prefstash::keepIfUnreadable(const std::string& name) {
+  if (StoredUnreadable(name)) KeepAside(name);
+}
+
 void Prefstash::writeEncNoFlush(const std::string& name, const std::optional<Bytes>& bytes) {
+  keepIfUnreadable(name);
   if (!bytes || bytes->empty()) {
     RemoveField(name);
     return;
@@ -398,6 +437,7 @@ void Prefstash::writeEncNoFlush(const std::string& name, const std::optional<Byt
 
 void Prefstash::WriteEnc(const std::string& name, const std::string& text) {
   if (text.empty()) {
+    keepIfUnreadable(name);
     RemoveField(name);
     return;
   }
@@ -425,12 +465,7 @@ void Prefstash::WriteEnc(const Dict& dict) {
 
 void Prefstash::WriteEnc(const ByteDict& dict) {
   if (dict.empty()) return;
-  for (const auto& [k, v] : dict) {
-    if (!v || v->empty())
-      RemoveField(k);
-    else
-      writeEncNoFlush(k, v);
-  }
+  for (const auto& [k, v] : dict) writeEncNoFlush(k, v);
   eng::Prefs::flush();
 }
 
@@ -459,16 +494,28 @@ std::optional<Bytes> Prefstash::ReadEncBytes(const std::string& name) {
   if (!eng::Prefs::has(name)) return std::nullopt;
   std::string stored = eng::Prefs::getString(name, "");
   auto raw = PrefstashCrypto::Base64Decode(stored);
-  if (!raw) {
+  std::optional<Bytes> plain;
+  if (raw) plain = PrefstashCrypto::DecryptWithAES(*raw);
+  if (plain) return plain;
+  for (int slot = 0; slot < KeptTexts; ++slot) {
+    const std::string aside = AsideName(name, slot);
+    if (!eng::Prefs::has(aside)) continue;
+    std::string kept = eng::Prefs::getString(aside, "");
+    if (auto back = decryptStored(kept)) {
+      // The keys that wrote the kept value are back: it takes its place again, and the
+      // text that does not decrypt now is kept in its stead.
+      eng::Prefs::setString(name, kept);
+      eng::Prefs::setString(aside, stored);
+      eng::Log::warning("prefstash: field \"" + name + "\" does not decrypt; the value kept as \"" + aside +
+                        "\" does and is back in its place");
+      return back;
+    }
+  }
+  if (!raw)
     eng::Log::warning("prefstash: field \"" + name + "\" is not Base64; reading it as absent (kept as it is)");
-    return std::nullopt;
-  }
-  auto plain = PrefstashCrypto::DecryptWithAES(*raw);
-  if (!plain) {
+  else
     eng::Log::warning("prefstash: field \"" + name + "\" does not decrypt; reading it as absent (kept as it is)");
-    return std::nullopt;
-  }
-  return plain;
+  return std::nullopt;
 }
 
 std::string Prefstash::ReadEncString(const std::string& name) {

@@ -89,12 +89,27 @@ class Prefstash {
   static eng::Vec3 ReadVector3(const std::string& name);
 
   // Absent field: nullopt. A stored text that is not Base64 or does not decrypt also reads
-  // as nullopt, with one log line; the stored text is left as it is.
+  // as nullopt, with one log line; the stored text is left as it is. When the text kept
+  // under "<name>.unreadable" does decrypt (the key that wrote it is back), the two texts
+  // trade places and that value is read.
   static std::optional<Bytes> ReadEncBytes(const std::string& name);
   static std::string ReadEncString(const std::string& name);
   static int ReadEncInt(const std::string& name, int def);
   static float ReadEncFloat(const std::string& name, float def);
   static eng::Vec3 ReadEncVector3(const std::string& name);
+
+  // Where the stored text of a field that could not be read goes before the field is
+  // written over, so the right key (or a mended reader) can still bring it back.
+  static constexpr const char* UnreadableSuffix = ".unreadable";
+  // How many different texts one field keeps: "<name>.unreadable", then "-2" … "-5".
+  static constexpr int KeptTexts = 5;
+  static std::string AsideName(const std::string& name, int slot);
+  // Keeps the stored text of name in the first free kept slot (nothing when a slot holds
+  // that text already; the older texts are never replaced). No flush: the next write
+  // commits it together with the value that replaces the field.
+  static void KeepAside(const std::string& name);
+  // Whether name is stored but is not Base64 or does not decrypt with the current keys.
+  static bool StoredUnreadable(const std::string& name);
 
   static void RemoveField(const std::string& name);
   static void RemoveComboField(const std::string& name);
@@ -103,5 +118,7 @@ class Prefstash {
  private:
   static void storeText(const std::string& name, const std::string& text);
   static void writeEncNoFlush(const std::string& name, const std::optional<Bytes>& bytes);
+  static void keepIfUnreadable(const std::string& name);
+  static std::optional<Bytes> decryptStored(const std::string& stored);
   static eng::Vec3 readVec(const std::string& name, bool enc);
 };

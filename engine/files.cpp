@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unistd.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <cerrno>
 
 #include "engine/log.h"
 
@@ -17,7 +19,39 @@ namespace eng::Files {
 namespace {
 std::string explicitDir;
 std::string resolved;
+int writeFailures = 0;
+
+bool processRuns(long pid) {
+  if (pid <= 0) return false;
+  if (pid == long(::getpid())) return false;  // ours, from a run before this one reused the id
+  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
 }  // namespace
+
+int failedWrites() { return writeFailures; }
+void noteFailedWrite() { ++writeFailures; }
+
+int clearStaleTemps(const std::string& dir, const std::string& prefix, const std::string& suffix) {
+  const std::string mark = suffix + ".tmp-";
+  int removed = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    size_t at = name.rfind(mark);
+    if (at == std::string::npos || at < prefix.size()) continue;
+    std::string pid = name.substr(at + mark.size());
+    if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code sec;
+    if (!fs::is_regular_file(it->symlink_status(sec)) || sec) continue;
+    if (processRuns(std::stol(pid))) continue;
+    if (fs::remove(it->path(), sec)) {
+      ++removed;
+      Log::info("removed the stale temporary file " + name);
+    }
+  }
+  return removed;
+}
 
 void setDataDir(const std::string& dir) {
   explicitDir = dir;
@@ -64,6 +98,7 @@ bool writeText(const std::string& path, const std::string& text) {
   std::string tmp = path + ".tmp-" + std::to_string(::getpid());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
+    ++writeFailures;
     Log::error("cannot write " + path);
     return false;
   }
@@ -74,6 +109,7 @@ bool writeText(const std::string& path, const std::string& text) {
     if (n < 0) {
       ::close(fd);
       ::unlink(tmp.c_str());
+      ++writeFailures;
       Log::error("cannot write " + path);
       return false;
     }
@@ -84,6 +120,7 @@ bool writeText(const std::string& path, const std::string& text) {
   ok = (::close(fd) == 0) && ok;
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
     ::unlink(tmp.c_str());
+    ++writeFailures;
     Log::error("cannot write " + path);
     return false;
   }

@@ -26,4 +26,15 @@ bool rename(const std::string& from, const std::string& to);
 // Plain file names (no folders) in a folder.
 std::vector<std::string> list(const std::string& dir);
 
+// Writes that failed since the program started; a run that could not save reports it.
+int failedWrites();
+// Counts a save the caller had to leave out (for example, a file it must not write over).
+void noteFailedWrite();
+
+// Removes the temporary files writeText leaves behind when the program is killed
+// mid-write: "<prefix>*<suffix>.tmp-<pid>" in dir whose process no longer runs (a
+// temporary of a running process is its live write and stays). Only regular files are
+// removed, never what a link points to. Returns the number removed.
+int clearStaleTemps(const std::string& dir, const std::string& prefix, const std::string& suffix);
+
 }  // namespace eng::Files

@@ -17,6 +17,10 @@ struct Store {
   std::map<std::string, std::optional<std::string>> dirty;  // pending: value or deletion
   bool clearAll = false;
 };
+int batchDepth = 0;
+bool batchWantsFlush = false;
+long commits = 0;
+int failures = 0;
 Store& st() {
   static Store s;
   return s;
@@ -35,6 +39,7 @@ bool exec(sqlite3* db, const char* sql) {
 void ensureOpen() {
   if (!st().opened) open();
 }
+bool commitNow();
 }  // namespace
 
 void open(const std::string& pathIn) {
@@ -68,7 +73,7 @@ void open(const std::string& pathIn) {
 
 void close() {
   Store& s = st();
-  if (s.opened) flush();
+  if (s.opened) commitNow();  // also inside a batch: nothing pending may be dropped
   if (s.db) sqlite3_close(s.db);
   s = Store{};
 }
@@ -123,12 +128,38 @@ void deleteAll() {
   st().clearAll = true;
 }
 
+Batch::Batch() { ++batchDepth; }
+Batch::~Batch() {
+  if (--batchDepth == 0 && batchWantsFlush) {
+    batchWantsFlush = false;
+    flush();
+  }
+}
+long commitCount() { return commits; }
+int failedFlushes() { return failures; }
+
 bool flush() {
   ensureOpen();
+  if (batchDepth > 0) {
+    batchWantsFlush = true;
+    return true;
+  }
+  return commitNow();
+}
+
+namespace {
+bool commitNow() {
   Store& s = st();
-  if (!s.db) return false;
+  if (!s.db) {
+    // Settings kept in memory only: nothing reaches the disk.
+    if (!s.dirty.empty() || s.clearAll) ++failures;
+    return false;
+  }
   if (s.dirty.empty() && !s.clearAll) return true;
-  if (!exec(s.db, "BEGIN IMMEDIATE")) return false;
+  if (!exec(s.db, "BEGIN IMMEDIATE")) {
+    ++failures;
+    return false;
+  }
   bool ok = true;
   if (s.clearAll) ok = exec(s.db, "DELETE FROM prefs");
   sqlite3_stmt* up = nullptr;
@@ -148,10 +179,13 @@ bool flush() {
   if (ok && exec(s.db, "COMMIT")) {
     s.dirty.clear();
     s.clearAll = false;
+    ++commits;
     return true;
   }
+  ++failures;
   exec(s.db, "ROLLBACK");
   Log::error("prefs: flush failed, nothing was written");
   return false;
 }
+}  // namespace
 }  // namespace eng::Prefs

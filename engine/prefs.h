@@ -23,6 +23,23 @@ void setFloat(const std::string& key, float value);
 void deleteKey(const std::string& key);
 void deleteAll();
 // Commits pending writes atomically. Returns false (and logs) on failure.
+// Inside a Batch the commit waits for the end of the outermost batch.
 bool flush();
+
+// Values that belong together (stamina and its clock, a login count and its day) are
+// written inside one Batch: every flush in it becomes one transaction at its end, so a
+// crash leaves either all of them or none.
+class Batch {
+ public:
+  Batch();
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+};
+
+// Transactions committed to the file since the program started (tests count them).
+long commitCount();
+// Flushes that failed since the program started; a run that could not save reports it.
+int failedFlushes();
 
 }  // namespace eng::Prefs

@@ -371,7 +371,7 @@ Widget* findPressable(Widget& w, const std::string& name) {
 bool press(const std::string& name) {
   Widget* w = findPressable(root(), name);
   if (!w) {
-    Log::info("UI: no visible button \"" + name + "\" to press");
+    Log::debug("UI: no visible button \"" + name + "\" to press");
     return false;
   }
   w->pressPosition = w->worldTopLeft() + w->worldSize() * 0.5f;

@@ -49,7 +49,7 @@ void FpsView::AddSample(float sample) {
   ave = totalNum / kSamples;
   std::ostringstream line;
   line << "FPS-AVERAGE: " << ave;
-  eng::Log::info(line.str());
+  eng::Log::debug(line.str());
   if (ave < kMinFps && light) light->shadows = false;
 }
 

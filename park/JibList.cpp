@@ -420,6 +420,7 @@ bool JibList::FileJson() {
   db.dbJib.JsonParkMy = text;
   if (fileWriteBlocked) {
     eng::Log::error("JibList: park file not written: a damaged park file could not be moved aside");
+    eng::Files::noteFailedWrite();
     return false;
   }
   std::string path = db.GetParkJsonPath();

@@ -238,7 +238,7 @@ void ParkEditor::deployPark(const std::string& text) {
         JibStockInfo* info = db.dbJib.GetStockInfo(r.a);
         int remain = info ? info->Remain : 0;
         if (remain <= 0 || jibList->GetJibsCount() >= NumJibMax) {
-          eng::Log::info("----------rejson: " + std::to_string(r.a) + " remain:" + std::to_string(remain));
+          eng::Log::debug("----------rejson: " + std::to_string(r.a) + " remain:" + std::to_string(remain));
           skipped = true;
           continue;
         }
@@ -516,7 +516,7 @@ void ParkEditor::AppearPark() {
 }
 
 void ParkEditor::ReservePark() {
-  eng::Log::info("ReservePark");
+  eng::Log::debug("ReservePark");
   jibList->ReserveAllJib(0);
   jibList->FileJson();
 }
@@ -641,7 +641,7 @@ void ParkEditor::setCursor(ModeCursor m) {
     } else {
       if (cursorScale) cursorScale->setActive(true);
       if (eng::World::exists())
-        eng::World::current().scheduler().invoke(this, "switchtoScale", 10.0f, [] { eng::Log::info("switchtoScale"); });
+        eng::World::current().scheduler().invoke(this, "switchtoScale", 10.0f, [] { eng::Log::debug("switchtoScale"); });
     }
   }
   CursorScaling(camDist(), false);

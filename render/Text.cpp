@@ -126,7 +126,7 @@ bool TextSystem::init() {
     path_.clear();
     return false;
   }
-  eng::Log::info("render: font " + path_ + (fallback_ ? " (fallback)" : ""));
+  eng::Log::debug("render: font " + path_ + (fallback_ ? " (fallback)" : ""));
   return true;
 }
 

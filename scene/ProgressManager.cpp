@@ -176,7 +176,7 @@ void ProgressManager::OnJoinedRoom() {
   if (skater->sound) skater->sound->StartWait();
 }
 
-void ProgressManager::OnJoinedLobby() { eng::Log::info("OnJoinedLobby"); }
+void ProgressManager::OnJoinedLobby() { eng::Log::debug("OnJoinedLobby"); }
 
 void ProgressManager::HandleErrorLog(const std::string& condition, const std::string& stackTrace,
                                      eng::LogLevel type) {

@@ -134,6 +134,7 @@ void Skater::soundPushAdjust(float velmag) {
 
 void Skater::fixedUpdate() {
   if (IsOtherPeer || !Rigi || !skst || !Tra) return;
+  if (cameraMode() != CamGacha && PutBackIfLost()) return;  // the gacha rides behind the screen, wrapping
   if (IsAi) {
     if (skai) skai->AiStep();
   } else if (!staminaStep()) {
@@ -172,7 +173,7 @@ void Skater::fixedUpdate() {
 
   // The orientation belongs to this code, never to the physics.
   if (eng::magnitude(Rigi->angularVelocity()) > 1) {
-    eng::Log::info("REMOVE ANGULAR VELOCITY");
+    eng::Log::debug("REMOVE ANGULAR VELOCITY");
     Rigi->setAngularVelocity(Vec3(0));
   }
 
@@ -860,7 +861,8 @@ bool Skater::staminaStep() {
         consumptionStaminaOnePark += 1;
         if (consumptionStaminaOnePark >= 10) {
           if (score) {
-            int sum = static_cast<int>(score->SumExScore);
+            // Only up to 10000 counts; a huge total must not overflow the conversion.
+            int sum = static_cast<int>(std::clamp(score->SumExScore, -1e9f, 1e9f));
             int ex = db.AddEx(score->Points, sum);
             skaterlinks::hudPutAddEx(skeui, ex, score->Points, sum);
           }
@@ -969,13 +971,34 @@ void Skater::ChangePark() {
   if (skst) skst->ToState(St::AIR);
 }
 
+bool Skater::PutBackIfLost() {
+  Vec3 p = transform().position();
+  bool lost = !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || p.y < LostBelowY ||
+              std::abs(p.x) > ParkHalfSize || std::abs(p.z) > ParkHalfSize;
+  if (!lost) return false;
+  eng::Log::debug("Skater: " + gameObject()->name + " left the park; putting it back");
+  if (Rigi) {
+    Rigi->setVelocity(Vec3(0));
+    Rigi->setAngularVelocity(Vec3(0));
+  }
+  if (skrun && skrun->OnRun) skrun->InitStepPlate();
+  // Dropped from the height a park change drops from, above the nearest spot inside the
+  // park; no random draw, so a put-back leaves the rest of a seeded run as it was.
+  const float lim = ParkHalfSize - 10;
+  auto inside = [lim](float v) { return std::isfinite(v) ? std::clamp(v, -lim, lim) : 0.f; };
+  transform().setPosition(Vec3(inside(p.x), 8, inside(p.z)));
+  if (skst) skst->ToState(St::AIR);
+  PreVel = Vec3(0);
+  return true;
+}
+
 void Skater::prepareBattle() {
-  eng::Log::info("prepareBattle()");
+  eng::Log::debug("prepareBattle()");
   if (!IsAi && !IsOtherPeer) skaterlinks::battlePrepare(battleManager);
 }
 
 void Skater::startBattle() {
-  eng::Log::info("startBattle()");
+  eng::Log::debug("startBattle()");
   if (!IsAi && !IsOtherPeer) skaterlinks::battleStart(battleManager);
 }
 

@@ -143,6 +143,12 @@ class Skater : public eng::Behaviour {
   void Coffin(bool isStart);
   void ToEntry();
   void ChangePark();
+  // A skater under the ground (y below LostBelowY) or outside the park's bounds (|x| or
+  // |z| beyond ParkHalfSize) is put back into the park at once, as after a park change.
+  // Returns true when it was.
+  static constexpr float LostBelowY = -0.5f;   // m
+  static constexpr float ParkHalfSize = 300;  // m, the ground's half width
+  bool PutBackIfLost();
   void prepareBattle();
   void startBattle();
   void Warp(const eng::Vec3& position);

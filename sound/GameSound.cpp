@@ -134,15 +134,23 @@ void GameSound::StartGacha() {}
 void GameSound::EndGacha() {}
 
 void GameSound::update() {
-  if (!soundOn()) return;
-  ensureSources();
   DB::GameMode mode = DB::instance().gameMode;
+  if (!soundOn()) {
+    // Switched off in the settings: the park's music stops with everything else.
+    if (mode == DB::GameMode::MYPARK && audioBgmGacha && audioBgmGacha->isPlaying()) audioBgmGacha->stop();
+    return;
+  }
+  ensureSources();
   if (mode == DB::GameMode::BATTLE) {
     // Fade the lobby music in to 0.2 over about 100 frames.
     if (audioBgmWait->isPlaying() && audioBgmWait->volume < 0.2f)
       audioBgmWait->setVolume(audioBgmWait->volume + 0.002f);
   } else if (mode == DB::GameMode::MYPARK) {
-    // The gacha music loops its first 15 s.
+    // The park plays the gacha music, looping its first 15 s.
+    if (parkMusic && !audioBgmGacha->isPlaying()) {
+      audioBgmGacha->setVolume(parkMusicVolume);
+      audioBgmGacha->play();
+    }
     if (audioBgmGacha->time() > 15.f) audioBgmGacha->setTime(0);
   }
 }

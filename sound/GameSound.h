@@ -44,6 +44,10 @@ class GameSound : public eng::Behaviour {
   std::string clipBgmBattle = "bgmBattle";
   std::string clipBgmGacha = "bgmGacha";
 
+  // The player's park plays the gacha music's first 15 s as a loop while the sound is on.
+  bool parkMusic = true;
+  float parkMusicVolume = 0.25f;
+
   // Plays the effect of the key once on audioSe at volume v (unknown keys play nothing).
   void put(const std::string& clip, float v);
   void stop();

@@ -1,5 +1,7 @@
 #include "startup/DesktopHost.h"
 
+#include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "engine/files.h"
@@ -64,7 +66,7 @@ bool DesktopHost::has(const std::string& method) const { return methods().count(
 
 void DesktopHost::invoke(const std::string& method) {
   calls.push_back(method);
-  eng::Log::info("HOST: " + method);
+  eng::Log::debug("HOST: " + method);
   if (method == Host::kCashVideo) {
     showOffer();
   } else if (method == Host::kCleanPackageData) {
@@ -98,7 +100,7 @@ void DesktopHost::finishOffer() {
     eng::World::current().scheduler().cancelInvoke(this, "finishOffer");
     eng::World::current().scheduler().cancelInvoke(this, "showSkip");
   }
-  eng::Log::info("HOST: CashVideo done");
+  eng::Log::debug("HOST: CashVideo done");
   Host::SendMessage(Host::kReceiverObject, "CashVideo_CallBack");
 }
 
@@ -114,25 +116,49 @@ void DesktopHost::confirmClean(bool yes) {
   if (!confirm_) return;
   removeFromTree(confirm_, "HostConfirm");
   if (!yes) {
-    eng::Log::info("HOST: CleanPackageData cancelled");
+    eng::Log::debug("HOST: CleanPackageData cancelled");
     return;
   }
   int n = deleteDataFiles();
-  eng::Log::info("HOST: CleanPackageData removed " + std::to_string(n) + " files");
+  eng::Log::debug("HOST: CleanPackageData removed " + std::to_string(n) + " files");
   // The game still holds the old state in memory and would write it back; end the run
   // as the phone host does after clearing the app's data.
   eng::App::quit();
 }
 
+bool DesktopHost::IsGameFile(const std::string& name) {
+  auto starts = [&](const char* p) { return name.rfind(p, 0) == 0; };
+  auto ends = [&](const char* p) {
+    size_t n = std::strlen(p);
+    return name.size() >= n && name.compare(name.size() - n, n, p) == 0;
+  };
+  auto contains = [&](const char* p) { return name.find(p) != std::string::npos; };
+  // The store's own side files (the store itself is emptied in place).
+  if (name == "prefs.sqlite-journal" || name == "prefs.sqlite-wal" || name == "prefs.sqlite-shm") return true;
+  // Park files, their temporaries and the damaged copies kept beside them.
+  if (starts("pj_") && (ends(".json") || contains(".json.tmp-") || contains(".json.damaged-"))) return true;
+  // Pictures the game took.
+  if (starts("screenshot-") && ends(".png")) return true;
+  if (name == "capture.png") return true;
+  return false;
+}
+
 int DesktopHost::deleteDataFiles() {
+  namespace fs = std::filesystem;
   // The preference store is emptied in place: its file stays open while the game runs.
   eng::Prefs::deleteAll();
   eng::Prefs::flush();
   const std::string dir = eng::Files::dataDir();
   int removed = 0;
-  for (const std::string& name : eng::Files::list(dir)) {
-    if (name.rfind("prefs.sqlite", 0) == 0) continue;
-    if (eng::Files::remove(eng::Files::dataPath(name))) {
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsGameFile(name)) continue;
+    // A link is removed as a link; what it points to is never touched. Folders stay.
+    std::error_code sec;
+    fs::file_status st = it->symlink_status(sec);
+    if (sec || !(fs::is_regular_file(st) || fs::is_symlink(st))) continue;
+    if (fs::remove(it->path(), sec)) {
       ++removed;
     } else {
       eng::Log::warning("HOST: could not remove " + name);

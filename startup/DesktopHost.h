@@ -4,7 +4,7 @@
 // screens, presents a short in-game break for "CashVideo" (skippable after a moment) and
 // then calls back `CashVideo_CallBack` on the host receiver object (no money is ever
 // involved on the desktop), and for "CleanPackageData" asks
-// for confirmation, then deletes the data folder's files and quits (the phone host
+// for confirmation, then deletes the game's own files in the data folder and quits (the phone host
 // ends the app the same way after wiping its data).
 //
 // Widgets (under the UI root, while shown):
@@ -43,8 +43,12 @@ class DesktopHost : public Host::HostApp {
   bool offerShowing() const { return offer_ != nullptr; }
   bool confirmShowing() const { return confirm_ != nullptr; }
 
-  // Deletes every file of the data folder; returns the number removed.
+  // Empties the store and deletes the files the game wrote in the data folder (park
+  // files, their temporary and damaged copies, screenshots, captures), by exact name or
+  // pattern; anything else there is left alone. Returns the number of files removed.
   static int deleteDataFiles();
+  // Whether a file name in the data folder is one the game writes.
+  static bool IsGameFile(const std::string& name);
 
  private:
   void showOffer();

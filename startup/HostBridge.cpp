@@ -26,9 +26,9 @@ bool Call(const std::string& method) {
     h->invoke(method);
     return true;
   } catch (const std::exception& e) {
-    eng::Log::info(std::string("HOST CALL FAILED: ") + method + " " + e.what());
+    eng::Log::debug(std::string("HOST CALL FAILED: ") + method + " " + e.what());
   } catch (...) {
-    eng::Log::info(std::string("HOST CALL FAILED: ") + method);
+    eng::Log::debug(std::string("HOST CALL FAILED: ") + method);
   }
   return false;
 }

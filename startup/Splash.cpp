@@ -2,6 +2,8 @@
 
 #include "appearance/Preview.h"
 #include "data/DB.h"
+#include "content/SkaterModel.h"
+#include "content/Sounds.h"
 #include "engine/audio.h"
 #include "engine/graphics.h"
 #include "engine/input.h"
@@ -20,6 +22,21 @@ using eng::WidgetKind;
 void Splash::start() {
   Host::Call(Host::kShowStartVideo);
   eng::Audio::setPaused(eng::Prefs::getInt(kMusicKey, 0) != 0);
+  content::registerGameSounds();
+  if (!music) {
+    music = gameObject()->addComponent<eng::AudioSource>();
+    music->loop = true;
+    music->setClip(kTitleMusicClip);
+  }
+  music->setVolume(titleMusicVolume);
+  music->play();
+  ShowMusicChoice();
+}
+
+void Splash::ShowMusicChoice() {
+  bool on = eng::Prefs::getInt(kMusicKey, 0) == 0;
+  if (btnMusicOn) btnMusicOn->color = on ? Style::kAccent : Style::kButton;
+  if (btnMusicOff) btnMusicOff->color = on ? Style::kButton : Style::kAccent;
 }
 
 void Splash::Load() {
@@ -40,12 +57,14 @@ void Splash::MusicOn() {
   eng::Prefs::setInt(kMusicKey, 0);
   eng::Prefs::flush();
   eng::Audio::setPaused(false);
+  ShowMusicChoice();
 }
 
 void Splash::MusicOff() {
   eng::Prefs::setInt(kMusicKey, 1);
   eng::Prefs::flush();
   eng::Audio::setPaused(true);
+  ShowMusicChoice();
 }
 
 void Splash::Zhuxiao() {
@@ -59,8 +78,8 @@ void QuitOnEscapeOrBack::update() {
   if (eng::Input::keyDown("Escape")) eng::App::quit();
 }
 
-void ShowTest::onEnable() { eng::Log::info(gameObject()->name + "Show"); }
-void ShowTest::onDisable() { eng::Log::info(gameObject()->name + "Hide"); }
+void ShowTest::onEnable() { eng::Log::debug(gameObject()->name + "Show"); }
+void ShowTest::onDisable() { eng::Log::debug(gameObject()->name + "Hide"); }
 
 namespace {
 Widget* addButton(Widget* parent, const char* name, const char* label, eng::Vec2 pos, eng::Vec2 size) {
@@ -121,8 +140,10 @@ void buildSplashScene() {
   box->size = {900, 640};
   box->color = Style::kPanel;
   panel = box;
-  addButton(panel, "btnMusicOn", "MUSIC ON", {-200, -160}, {340, 110})->onClick = [splash] { splash->MusicOn(); };
-  addButton(panel, "btnMusicOff", "MUSIC OFF", {200, -160}, {340, 110})->onClick = [splash] { splash->MusicOff(); };
+  splash->btnMusicOn = addButton(panel, "btnMusicOn", "MUSIC ON", {-200, -160}, {340, 110});
+  splash->btnMusicOn->onClick = [splash] { splash->MusicOn(); };
+  splash->btnMusicOff = addButton(panel, "btnMusicOff", "MUSIC OFF", {200, -160}, {340, 110});
+  splash->btnMusicOff->onClick = [splash] { splash->MusicOff(); };
   addButton(panel, "btnZhuxiao", "DELETE DATA", {0, 20}, {500, 110})->onClick = [splash] { splash->Zhuxiao(); };
   addButton(panel, "btnSettingClose", "CLOSE", {0, 200}, {300, 100})->onClick = [splash] { splash->CloseSetting(); };
 }

@@ -13,13 +13,24 @@
 
 #include "engine/object.h"
 
-namespace eng { class Widget; }
+namespace eng {
+class Widget;
+class AudioSource;
+}  // namespace eng
 
 class Splash : public eng::Behaviour {
  public:
   static constexpr const char* kMusicKey = "music";
 
   eng::Widget* settingPanel = nullptr;
+  // The title music (the lobby loop) and the two buttons that show which choice is set.
+  static constexpr const char* kTitleMusicClip = "bgmWait";
+  float titleMusicVolume = 0.3f;
+  eng::Widget* btnMusicOn = nullptr;
+  eng::Widget* btnMusicOff = nullptr;
+  eng::AudioSource* music = nullptr;
+  // Highlights the button of the stored choice.
+  void ShowMusicChoice();
 
   void Load();
   void OpenSetting();

@@ -569,7 +569,7 @@ void UIController::CheckRental() {
     };
     d->ActNo = [] { DB::instance().AskRentalSuggest(-1); };
     d->PutDialogYesNo(kTexts("rentalOffer"));
-  } else if (db.PhaseRental == 1 && db.RentalStartTime + DB::DayMs < db.GetUtcTime(false)) {
+  } else if (db.IsRentalOver()) {
     RentalDialogA();
   }
 }

@@ -224,3 +224,39 @@ TEST(HeadlessRun, MenuTourChangesSurviveARestart) {
   for (const char* k : {"name", "language", "bots", "coin", "x", "ex", "skaters"}) EXPECT_EQ(b[k], a[k]) << k;
   EXPECT_GE(b["stamina"].get<int>(), a["stamina"].get<int>());  // it only recovers meanwhile
 }
+
+TEST(HeadlessRun, ARunThatCouldNotSaveExitsNonZero) {
+  TmpDir d;
+  // A data folder that cannot be made: its parent is a plain file.
+  std::ofstream(d / "file") << "x";
+  RunResult r = runGame(" --headless --seconds 1 --seed 3 --data-dir " + (d / "file") + "/data");
+  EXPECT_EQ(r.code, 3) << r.out;
+  auto summary = nlohmann::json::parse(lastLine(r.out));
+  EXPECT_EQ(summary["saved"], false);
+  RunResult ok = runGame(" --headless --seconds 1 --seed 3 --data-dir " + (d / "fine"));
+  EXPECT_EQ(ok.code, 0);
+  EXPECT_EQ(nlohmann::json::parse(lastLine(ok.out))["saved"], true);
+}
+
+TEST(HeadlessRun, TheTerminalShowsDebugLinesOnlyWhenAskedFor) {
+  TmpDir d;
+  auto stderrOf = [&](const std::string& env, const std::string& args) {
+    std::string cmd = env + " " + std::string(JIB_BINARY) + " --headless --seconds 2 --seed 4 --data-dir " + (d / "data") +
+                      " " + args + " 2>&1 >/dev/null";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    pclose(p);
+    return out;
+  };
+  std::string quiet = stderrOf("", "");
+  EXPECT_EQ(quiet.find("ReservePark"), std::string::npos) << quiet;
+  EXPECT_EQ(quiet.find("HOST: "), std::string::npos) << quiet;
+  fs::remove_all(d / "data");
+  std::string verbose = stderrOf("", "--verbose");
+  EXPECT_NE(verbose.find("ReservePark"), std::string::npos) << verbose;
+  fs::remove_all(d / "data");
+  EXPECT_NE(stderrOf("JIBPARK_LOG=debug", "").find("ReservePark"), std::string::npos);
+}

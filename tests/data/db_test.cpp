@@ -112,7 +112,11 @@ TEST_F(DBStart, GarbageInEveryEncryptedFieldGivesDefaultsAndStaysStored) {
   EXPECT_EQ(db.dbTrick.Tricks, DBTrick().Tricks);
 
   for (const auto& [k, v] : garbage) {
-    if (k == "PHASE_RENTAL") continue;  // EndRental above settled the rental on purpose
+    if (k == "PHASE_RENTAL") {
+      // EndRental above settled the rental on purpose; the damaged text was kept first.
+      EXPECT_EQ(eng::Prefs::getString("PHASE_RENTAL.unreadable"), v);
+      continue;
+    }
     EXPECT_EQ(eng::Prefs::getString(k), v) << k;
   }
   EXPECT_EQ(eng::Prefs::getString("Wear"), "1,2,x");

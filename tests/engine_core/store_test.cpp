@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <set>
+#include <unistd.h>
 
 #include "engine/clock.h"
 #include "engine/files.h"
@@ -44,6 +45,46 @@ TEST(Prefs, WritesSurviveARestartOnlyAfterFlush) {
     EXPECT_EQ(Prefs::getInt("STAMINA", -1), 40);
     EXPECT_FALSE(Prefs::has("Sound"));
   }
+}
+
+TEST(Prefs, ABatchIsOneTransactionAndNothingOfItIsLost) {
+  TempDir d;
+  Prefs::open();
+  long before = Prefs::commitCount();
+  {
+    Prefs::Batch outer;
+    Prefs::setString("STAMINA", "40");
+    EXPECT_TRUE(Prefs::flush());
+    {
+      Prefs::Batch inner;
+      Prefs::setString("START_RECOVER", "now");
+      Prefs::flush();
+    }
+    EXPECT_EQ(Prefs::commitCount(), before) << "held until the outermost batch ends";
+  }
+  EXPECT_EQ(Prefs::commitCount(), before + 1);
+  // Closing inside a batch still writes what is pending.
+  {
+    Prefs::Batch b;
+    Prefs::setString("COIN", "5");
+    Prefs::flush();
+    Prefs::close();
+  }
+  Prefs::open();
+  EXPECT_EQ(Prefs::getString("COIN"), "5");
+  EXPECT_EQ(Prefs::getString("START_RECOVER"), "now");
+}
+
+TEST(Files, StaleTemporariesOfDeadProcessesGo) {
+  TempDir d;
+  const std::string dir = Files::dataDir();
+  ASSERT_TRUE(Files::writeText(dir + "/pj_a.json.tmp-999999999", "x"));
+  ASSERT_TRUE(Files::writeText(dir + "/pj_a.json.tmp-" + std::to_string(::getppid()), "x"));
+  ASSERT_TRUE(Files::writeText(dir + "/pj_a.json", "{}"));
+  ASSERT_TRUE(Files::writeText(dir + "/other.json.tmp-999999999", "x"));
+  EXPECT_EQ(Files::clearStaleTemps(dir, "pj_", ".json"), 1);
+  EXPECT_TRUE(Files::exists(dir + "/pj_a.json"));
+  EXPECT_TRUE(Files::exists(dir + "/other.json.tmp-999999999"));
 }
 
 TEST(Prefs, DeleteAndDeleteAll) {

@@ -93,6 +93,9 @@ TEST_F(BootstrapTest, OwnParkStartsWithThePlayerAtItsSpawn) {
   EXPECT_EQ(db.ParkID, 0);
   EXPECT_NEAR(s->transform().position().x, 120, 0.5f);
   EXPECT_NEAR(s->transform().position().z, 0, 0.5f);
+  // Turned toward the park, so the first push leads into it.
+  EXPECT_NEAR(s->yy, 270, 1);
+  EXPECT_LT(s->transform().forward().x, -0.99f);
   EXPECT_FALSE(s->IsOtherPeer);
   EXPECT_FALSE(s->IsAi);
 

@@ -159,6 +159,9 @@ TEST_F(ReviewParkGrindTest, EveryRailAndEdgeOfTheGeneratedParkCatchesTheSkater) 
   for (const Line& l : all) {
     if (l.type == SkaterGrind::PIPE) continue;  // copings are met riding up the ramp, not from above
     if (l.length < 3) continue;                 // too short to drop onto along the line
+    // A line under the ground (a sunk part) is out of every rider's reach, and a skater
+    // dropped there is put back into the park at once.
+    if (l.centre.y + 0.6f < Skater::LostBelowY) continue;
     ++tried;
     ++kinds[l.type];
     std::string why;

@@ -184,6 +184,27 @@ TEST_F(GameSoundTest, LobbyMusicStartsSilentSomewhereAndFadesInOnlyInBattle) {
   EXPECT_FALSE(gs->audioBgmWait->isPlaying());
 }
 
+TEST_F(GameSoundTest, TheParkPlaysTheGachaLoopWhileTheSoundIsOn) {
+  frames(2);
+  EXPECT_TRUE(gs->audioBgmGacha->isPlaying());
+  EXPECT_EQ(gs->audioBgmGacha->clipName(), "bgmGacha");
+  EXPECT_FLOAT_EQ(gs->audioBgmGacha->volume, gs->parkMusicVolume);
+  gs->audioBgmGacha->setTime(15.5f);
+  frames(1);
+  EXPECT_LT(gs->audioBgmGacha->time(), 1.f) << "loops its first 15 s";
+  DB::instance().IsSound = false;
+  frames(1);
+  EXPECT_FALSE(gs->audioBgmGacha->isPlaying());
+  DB::instance().IsSound = true;
+  frames(1);
+  EXPECT_TRUE(gs->audioBgmGacha->isPlaying());
+  // Not in a battle.
+  gs->audioBgmGacha->stop();
+  DB::instance().gameMode = DB::GameMode::BATTLE;
+  frames(3);
+  EXPECT_FALSE(gs->audioBgmGacha->isPlaying());
+}
+
 TEST_F(GameSoundTest, BattleMusicStartsAtOnePointOneSeconds) {
   gs->StartBattle();
   EXPECT_EQ(gs->audioBgmBattle->clipName(), "bgmBattle");

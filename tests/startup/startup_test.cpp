@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -15,8 +16,11 @@
 #include "engine/world.h"
 #include "startup/DesktopHost.h"
 #include "startup/HostBridge.h"
+#include "startup/SaveNotice.h"
+#include "startup/ScreenNote.h"
 #include "startup/Splash.h"
 #include "tests/support/ScratchData.h"
+#include "ui/Style.h"
 #include "ui/UIDialog.h"
 
 namespace {
@@ -151,6 +155,78 @@ TEST_F(StartupTest, CleanPackageDataAsksThenRemovesTheDataFiles) {
   EXPECT_TRUE(eng::App::quitRequested());
 }
 
+TEST_F(StartupTest, DataRemovalTakesOnlyTheGamesOwnFiles) {
+  namespace fs = std::filesystem;
+  const std::string dir = eng::Files::dataDir();
+  // Somewhere outside the data folder that links point into.
+  const std::string outside = dir + "-outside";
+  fs::create_directories(outside);
+  ASSERT_TRUE(eng::Files::writeText(outside + "/precious.txt", "keep"));
+  ASSERT_TRUE(eng::Files::writeText(outside + "/target.json", "keep"));
+
+  const std::vector<std::string> game = {"pj_abc.json", "pj_abc.json.tmp-12345", "pj_abc.json.damaged-1700000000",
+                                         "screenshot-20260101-120000.png", "capture.png"};
+  const std::vector<std::string> foreign = {"notes.txt", "pj_notes.txt", "prefs.sqlite.bak", "prefstash.json",
+                                            "screenshot.jpg", "my-pj_abc.json"};
+  for (const auto& n : game) ASSERT_TRUE(eng::Files::writeText(dir + "/" + n, "x")) << n;
+  for (const auto& n : foreign) ASSERT_TRUE(eng::Files::writeText(dir + "/" + n, "x")) << n;
+  fs::create_directories(dir + "/pj_folder.json");  // a folder with a park's name stays
+  fs::create_symlink(outside + "/target.json", dir + "/pj_link.json");
+  fs::create_symlink(outside, dir + "/pj_dirlink.json");
+
+  int n = DesktopHost::deleteDataFiles();
+  EXPECT_EQ(n, int(game.size()) + 2);  // the two links go as links
+  for (const auto& f : game) EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/" + f))) << f;
+  for (const auto& f : foreign) EXPECT_TRUE(fs::exists(dir + "/" + f)) << f;
+  EXPECT_TRUE(fs::exists(dir + "/prefs.sqlite"));
+  EXPECT_TRUE(fs::is_directory(dir + "/pj_folder.json"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/pj_link.json")));
+  EXPECT_EQ(eng::Files::readText(outside + "/target.json").value_or(""), "keep");
+  EXPECT_EQ(eng::Files::readText(outside + "/precious.txt").value_or(""), "keep");
+  fs::remove_all(outside);
+}
+
+TEST_F(StartupTest, AFailedSaveShowsOneNotice) {
+  SaveNotice notice;
+  // A store that cannot be opened keeps its values in memory; its flush fails.
+  const std::string file = eng::Files::dataDir() + "/plainfile";
+  ASSERT_TRUE(eng::Files::writeText(file, "x"));
+  eng::Prefs::open(file + "/prefs.sqlite");
+  eng::Prefs::setString("Language", "en");
+  EXPECT_FALSE(eng::Prefs::flush());
+  notice.check();
+  EXPECT_TRUE(notice.shown());
+  ASSERT_NE(eng::UI::find("SaveNotice"), nullptr);
+  EXPECT_NE(eng::UI::find("SaveNoticeText")->text.find("cannot save"), std::string::npos);
+  eng::UI::reset();  // a scene load drops the UI before the player closed it
+  notice.check();
+  ASSERT_NE(eng::UI::find("SaveNotice"), nullptr) << "shown again";
+  ASSERT_TRUE(eng::UI::press("btnSaveNoticeOk"));
+  EXPECT_EQ(eng::UI::find("SaveNotice"), nullptr);
+  // Later failures do not bring it back.
+  eng::Prefs::setString("Language", "ja");
+  EXPECT_FALSE(eng::Prefs::flush());
+  notice.check();
+  EXPECT_EQ(eng::UI::find("SaveNotice"), nullptr);
+  eng::Prefs::open();
+}
+
+TEST_F(StartupTest, AScreenNoteShowsItsLineAndGoesAwayByItself) {
+  ScreenNote& note = screenNote();
+  EXPECT_EQ(&note, &screenNote()) << "one per world";
+  note.show("Screenshot saved to /tmp/a.png");
+  ASSERT_NE(eng::UI::find("ScreenNoteText"), nullptr);
+  EXPECT_EQ(eng::UI::find("ScreenNoteText")->text, "Screenshot saved to /tmp/a.png");
+  frames(2);
+  note.show("Screenshot saved to /tmp/b.png");  // replaces, and starts its time again
+  EXPECT_EQ(eng::UI::find("ScreenNoteText")->text, "Screenshot saved to /tmp/b.png");
+  frames(note.seconds - 0.5f);
+  EXPECT_TRUE(note.showing());
+  frames(1);
+  EXPECT_FALSE(note.showing());
+  EXPECT_EQ(eng::UI::find("ScreenNote"), nullptr);
+}
+
 struct SplashTest : StartupTest {
   Splash* splash = nullptr;
   std::shared_ptr<Recording> host = std::make_shared<Recording>();
@@ -175,12 +251,23 @@ TEST_F(SplashTest, StoredMusicOffStartsPausedAndMusicOnResumes) {
   EXPECT_TRUE(eng::Audio::paused());
   ASSERT_TRUE(eng::UI::press("btnSetting"));
   EXPECT_TRUE(splash->settingPanel->visible);
+  // The title plays its loop; the buttons show which choice is set.
+  ASSERT_NE(splash->music, nullptr);
+  EXPECT_TRUE(splash->music->isPlaying());
+  EXPECT_TRUE(splash->music->loop);
+  EXPECT_EQ(splash->music->clipName(), "bgmWait");
+  auto chosen = [](const char* name) { return eng::UI::find(name)->color.r == Style::kAccent.r; };
+  EXPECT_TRUE(chosen("btnMusicOff"));
+  EXPECT_FALSE(chosen("btnMusicOn"));
   ASSERT_TRUE(eng::UI::press("btnMusicOn"));
   EXPECT_FALSE(eng::Audio::paused());
   EXPECT_EQ(eng::Prefs::getInt("music", -1), 0);
+  EXPECT_TRUE(chosen("btnMusicOn"));
+  EXPECT_FALSE(chosen("btnMusicOff"));
   ASSERT_TRUE(eng::UI::press("btnMusicOff"));
   EXPECT_TRUE(eng::Audio::paused());
   EXPECT_EQ(eng::Prefs::getInt("music", -1), 1);
+  EXPECT_TRUE(chosen("btnMusicOff"));
   ASSERT_TRUE(eng::UI::press("btnSettingClose"));
   EXPECT_FALSE(splash->settingPanel->visible);
 }
