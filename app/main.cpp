@@ -9,6 +9,7 @@
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "replay/ReplayFile.h"
 
 #if defined(JIB_HAVE_RENDER) && __has_include("app/desktop.h")
 #include "app/desktop.h"
@@ -31,7 +32,10 @@ void usage() {
       "  --seconds S         headless: game seconds to run (60 frames per second)\n"
       "  --script F          input script (headless, or played along on the desktop)\n"
       "  --trace F           headless: CSV trace of the player's skater, one row per physics step\n"
-      "  --summary F         headless: also write the JSON summary to F\n";
+      "  --summary F         headless: also write the JSON summary to F\n"
+      "  --replay F          play the replay file F (desktop; headless: check it, exit 3 when it differs)\n"
+      "  --replay-at S       desktop: start the replay at S seconds (replayed fast up to there)\n"
+      "  --record F          headless: write the ride's replay to F at the end\n";
 }
 
 bool needValue(int i, int argc, const char* flag) {
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
   int width = 1280, height = 720, frames = 0, benchFrames = 0;
   bool fullscreen = false;
   std::string screenshot;
+  double replayAt = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return argv[++i]; };
@@ -71,6 +76,11 @@ int main(int argc, char** argv) {
       headless = true;
     } else if (a == "--fullscreen") {
       fullscreen = true;
+    } else if (a == "--replay-at") {
+      if (!needValue(i, argc, a.c_str()) || !number(replayAt)) return 2;
+    } else if (a == "--replay" || a == "--record") {
+      if (!needValue(i, argc, a.c_str())) return 2;
+      (a == "--replay" ? h.replayPath : h.recordPath) = value();
     } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames" ||
                a == "--bench-frames") {
       if (!needValue(i, argc, a.c_str()) || !number(num)) return 2;
@@ -129,11 +139,23 @@ int main(int argc, char** argv) {
     script = std::move(*parsed);
   }
   d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs, std::move(script)); };
+  if (!h.replayPath.empty()) {
+    // A refused replay opens no window and touches no file of the player.
+    std::string why;
+    if (!replay::load(h.replayPath, why)) {
+      std::cerr << "jibpark: " << why << "\n";
+      return 2;
+    }
+    d.replayPath = h.replayPath;
+    d.replayAt = replayAt;
+    d.startGame = [] { app::prepareDesktopReplay(); };
+    return app::runDesktop(d);
+  }
   int rc = app::runDesktop(d);
   app::saveGameState();
   return rc;
 #else
-  (void)width; (void)height; (void)frames; (void)fullscreen; (void)benchFrames;
+  (void)replayAt; (void)width; (void)height; (void)frames; (void)fullscreen; (void)benchFrames;
   std::cerr << "jibpark was built without the desktop front end; use --headless\n";
   return 2;
 #endif

@@ -7,6 +7,7 @@
 #include "engine/resources.h"
 #include "engine/ui.h"
 #include "park/ParkEditor.h"
+#include "replay/Recorder.h"
 #include "scene/GameScenes.h"
 #include "skater/Skater.h"
 #include "ui/UIController.h"
@@ -43,6 +44,8 @@ void ProgressManager::start() {
   if (parkEditor) parkEditor->Init();
   // Whatever happened to the park, the skater needs a floor.
   if (!eng::GameObject::findWithTag("Ground")) makePlainGround();
+  // A ride is recorded (or a replay takes over) from here, before any skater exists.
+  replay::parkDeployed();
   db.Skaters.clear();
   if (db.gameMode == DB::GameMode::BATTLE) {
     // The battle room fills the park later; its flow is not part of this scene yet.
