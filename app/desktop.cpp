@@ -13,6 +13,7 @@
 
 #include "app/desktop_replay.h"
 #include "app/desktop_shell.h"
+#include "app/headless.h"
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "engine/input.h"
@@ -374,6 +375,7 @@ int runDesktop(const DesktopOptions& opt) {
     }
     std::fflush(stdout);
   }
+  if (!opt.recordPath.empty() && !writeRecordedRide(opt.recordPath)) code = 2;
   shell.close();
   DesktopReplay::stop(shell, false);
   return code;

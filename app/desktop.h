@@ -19,6 +19,7 @@ struct DesktopOptions {
   std::function<void()> startGame;
   std::string replayPath;           // play this replay (startGame then only registers the scenes)
   double replayAt = 0;              // ... from this time on, seconds
+  std::string recordPath;           // write the recorded ride here when the run ends
 };
 
 // Runs the desktop game until the window closes or the game quits; returns the exit code.

@@ -35,7 +35,7 @@ void usage() {
       "  --summary F         headless: also write the JSON summary to F\n"
       "  --replay F          play the replay file F (desktop; headless: check it, exit 3 when it differs)\n"
       "  --replay-at S       desktop: start the replay at S seconds (replayed fast up to there)\n"
-      "  --record F          headless: write the ride's replay to F at the end\n";
+      "  --record F          write the recorded ride's replay to F when the run ends\n";
 }
 
 bool needValue(int i, int argc, const char* flag) {
@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     script = std::move(*parsed);
   }
   d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs, std::move(script)); };
+  d.recordPath = h.recordPath;
   if (!h.replayPath.empty()) {
     // A refused replay opens no window and touches no file of the player.
     std::string why;
