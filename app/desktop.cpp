@@ -295,6 +295,7 @@ int runDesktop(const DesktopOptions& opt) {
   };
   int frame = 0, code = 0;
   const int warmup = 10;
+  if (!opt.scriptPath.empty()) DesktopReplay::setScript(opt.scriptPath);
   if (!opt.replayPath.empty()) {
     std::string why;
     if (!DesktopReplay::start(shell, opt.replayPath, opt.replayAt, true, why)) {
@@ -320,7 +321,7 @@ int runDesktop(const DesktopOptions& opt) {
     dt = frameClock.next(dt);
     if (DesktopReplay::active()) DesktopReplay::displayFrame(shell, dt);
     else shell.runFrame(dt);
-    DesktopReplay::startPending(shell);
+    DesktopReplay::afterFrame(shell, dt);
     if (shell.screenshotRequested()) shell.screenshot(eng::Files::dataPath(stampedName()));
     bool done = false;
     if (shot && frame >= opt.screenshotFrame) {

@@ -20,6 +20,7 @@ struct DesktopOptions {
   std::string replayPath;           // play this replay (startGame then only registers the scenes)
   double replayAt = 0;              // ... from this time on, seconds
   std::string recordPath;           // write the recorded ride here when the run ends
+  std::string scriptPath;           // --script: also works the replay player's controls
 };
 
 // Runs the desktop game until the window closes or the game quits; returns the exit code.

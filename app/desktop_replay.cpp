@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "app/desktop_shell.h"
+#include "app/headless.h"
+#include "engine/files.h"
 #include "camera/CameraController.h"
 #include "data/DB.h"
 #include "engine/clock.h"
@@ -39,6 +41,10 @@ struct Player {
 };
 std::unique_ptr<Player> gPlayer;
 std::string gPending;
+double gDisplayTime = 0;   // seconds of display frames since the start
+double gReplayStart = 0;   // display time when the playing replay started
+std::vector<ScriptEvent> gScript;
+size_t gScriptNext = 0;
 
 // A fresh World, the sandbox and the park scene: frame 0 is next.
 bool load(DesktopShell& shell, std::string& why) {
@@ -120,10 +126,31 @@ UIReplay::PlayerActions actions(DesktopShell& shell) {
   return a;
 }
 
+void pressBarButton(const std::string& name, UIReplay::PlayerActions& a) {
+  if (name == "btnReplayRestart") a.restart();
+  else if (name == "btnReplayPlayPause") a.playPause();
+  else if (name == "btnReplaySlower") a.slower();
+  else if (name == "btnReplayFaster") a.faster();
+  else if (name == "btnReplayCamera") a.camera();
+  else if (name == "btnReplayExit") a.exit();
+}
+
 // The controls read the real devices before the recorded input replaces them.
 void controls(DesktopShell& shell) {
   using eng::Input::keyDown;
   auto a = actions(shell);
+  // Script events of this moment act as the player's own keys and presses.
+  std::vector<std::string> taps;
+  while (gScriptNext < gScript.size() && gScript[gScriptNext].time <= gDisplayTime + 1e-9) {
+    const ScriptEvent& e = gScript[gScriptNext++];
+    if (e.time < gReplayStart) continue;
+    if (e.command == "tap") taps.push_back(e.args[0]);
+    else if (e.command == "key" || e.command == "pointer") applyEvent(e);
+  }
+  for (const std::string& t : taps) {
+    pressBarButton(t, a);
+    if (!gPlayer) return;
+  }
   if (keyDown("Space")) a.playPause();
   if (keyDown("Home")) a.restart();
   if (keyDown("Left")) a.seek(replay::Session::current()->time() - 5);
@@ -141,13 +168,18 @@ void controls(DesktopShell& shell) {
   // The bar's buttons and the time bar take the pointer; elsewhere a drag orbits the free camera.
   eng::Vec2 p = eng::Input::pointerPosition();
   if (eng::Input::pointerDown()) {
+    // Only the bar answers: the replayed HUD under it takes no live press.
     eng::Widget* hit = gPlayer->barHidden ? nullptr : eng::UI::hitTest(p);
-    eng::Widget* w = hit;
-    while (w && !w->onClick && w->name != "sldReplayTime") w = w->parent();
-    if (w && w->name == "sldReplayTime") gPlayer->draggingBar = true;
-    else if (w && w->onClick) w->onClick();
-    else if (!hit) gPlayer->dragging = true;
+    bool onBar = false;
+    for (eng::Widget* w = hit; w; w = w->parent()) onBar |= w->name == "CanvasReplayPlayer";
+    std::string name;
+    for (eng::Widget* w = onBar ? hit : nullptr; w && name.empty(); w = w->parent())
+      if (w->name.rfind("btnReplay", 0) == 0 || w->name == "sldReplayTime") name = w->name;
     gPlayer->lastPointer = p;
+    // The actions run here, outside the widgets' own handlers: a restart rebuilds the tree.
+    if (name == "sldReplayTime") gPlayer->draggingBar = true;
+    else if (!name.empty()) pressBarButton(name, a);
+    else if (!onBar) gPlayer->dragging = true;
   }
   if (!gPlayer) return;
   if (eng::Input::pointerHeld() && gPlayer->dragging) {
@@ -182,6 +214,7 @@ bool start(DesktopShell& shell, const std::string& path, double at, bool fromCom
   gPlayer = std::make_unique<Player>();
   gPlayer->file = std::move(*r);
   gPlayer->fromCommandLine = fromCommandLine;
+  gReplayStart = gDisplayTime;
   if (!load(shell, why)) {
     if (fromCommandLine) {
       gPlayer.reset();
@@ -250,7 +283,16 @@ void stop(DesktopShell& shell, bool backToPark) {
   eng::Scenes::applyPending();
 }
 
-void startPending(DesktopShell& shell) {
+void setScript(const std::string& path) {
+  gScript.clear();
+  gScriptNext = 0;
+  std::string err;
+  auto text = eng::Files::readText(path);
+  if (auto ev = text ? parseScript(*text, err) : std::nullopt) gScript = std::move(*ev);
+}
+
+void afterFrame(DesktopShell& shell, float realDt) {
+  gDisplayTime += realDt;
   if (gPending.empty()) return;
   std::string path = std::move(gPending);
   gPending.clear();

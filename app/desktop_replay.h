@@ -6,6 +6,7 @@
 // Keys while a replay plays: Space play/pause, Home restart, Left/Right 5 s back/on,
 // - and + (or [ and ]) slower/faster, C riding/free camera, H hide the control bar,
 // Escape exit. In the free camera, drag to orbit and use the wheel to zoom.
+// An input script given with --script works these controls too (see setScript).
 #pragma once
 
 #include <string>
@@ -21,8 +22,12 @@ namespace DesktopReplay {
 bool start(DesktopShell& shell, const std::string& path, double at, bool fromCommandLine, std::string& why);
 bool active();
 void displayFrame(DesktopShell& shell, float realDt);
-// Starts a replay chosen in the list, between frames.
-void startPending(DesktopShell& shell);
+// After every display frame: counts the display time and starts a replay chosen in the
+// list, between frames.
+void afterFrame(DesktopShell& shell, float realDt);
+// An input script (--script) drives the player's controls while a replay plays: keys,
+// the pointer and taps on the bar's buttons, by display time since the start.
+void setScript(const std::string& path);
 // The list's PLAY plays here.
 void installListHandler();
 // Ends a playing replay; backToPark reloads the park for riding.

@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
   }
   d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs, std::move(script)); };
   d.recordPath = h.recordPath;
+  d.scriptPath = h.scriptPath;
   if (!h.replayPath.empty()) {
     // A refused replay opens no window and touches no file of the player.
     std::string why;

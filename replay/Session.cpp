@@ -45,7 +45,8 @@ Session* Session::current() { return gSession.get(); }
 std::string Session::playerDataDir() { return gSession ? gSession->playerDir_ : eng::Files::dataDir(); }
 
 Session* Session::begin(const Replay& r, std::string& why) {
-  if (gSession) finish();
+  // A restart leaves the last sandbox without opening the player's store in between.
+  if (gSession) finish(false);
   std::string player = eng::Files::dataDir();
   // The live ride's state reaches the player's store before the sandbox takes over.
   if (DB::hasInstance()) {

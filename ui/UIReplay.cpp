@@ -31,6 +31,8 @@ PlayerActions gActions;
 std::string gMessage;
 std::vector<Entry> gShown;
 
+const eng::Color kRowButton{0.22f, 0.28f, 0.42f, 0.95f};
+
 // Texts: Japanese and English side by side.
 struct Text {
   const char* id;
@@ -83,8 +85,9 @@ const Row kListLayout[] = {
 
 Widget* build(Widget* parent, const Row& r) {
   std::string text = r.text ? T(r.text) : "";
-  Widget* w = r.kind == WidgetKind::Button ? WidgetKit::addButton(parent, r.name, text, r.anchor, r.pos, r.size, r.font)
-                                          : WidgetKit::addLabel(parent, r.name, r.anchor, r.pos, r.size, r.font);
+  if (r.kind == WidgetKind::Button) return WidgetKit::addButton(parent, r.name, text, r.anchor, r.pos, r.size, r.font);
+  Widget* w = WidgetKit::addLabel(parent, r.name, r.anchor, r.pos, r.size, r.font);
+  w->text = text;
   return w;
 }
 
@@ -109,10 +112,10 @@ Widget* listPanel() {
     row->position = {60, y};
     Widget* play = WidgetKit::addButton(p, "btnReplayPlay" + std::to_string(i), T("play"), Anchor::TopRight,
                                         {-330, y}, {200, 70}, 30);
-    play->pivot = {0.5f, 0};
+    play->color = kRowButton;
     Widget* del = WidgetKit::addButton(p, "btnReplayDelete" + std::to_string(i), T("delete"), Anchor::TopRight,
                                        {-110, y}, {200, 70}, 30);
-    del->pivot = {0.5f, 0};
+    del->color = kRowButton;
     play->onClick = [i] {
       if (size_t(i) >= gShown.size() || gShown[size_t(i)].damaged) return;
       if (!gPlay) {
@@ -185,11 +188,11 @@ Widget* playerPanel() {
   bar->anchor = Anchor::Left;
   bar->pivot = {0, 0.5f};
   bar->position = {710, 0};
-  bar->size = {700, 40};
+  bar->size = {560, 40};
   bar->color = Style::kButton;
   bar->minValue = 0;
   bar->maxValue = 1;
-  Widget* tt = WidgetKit::addLabel(p, "txReplayTime", Anchor::Left, {1420, 0}, {200, 84}, 28);
+  Widget* tt = WidgetKit::addLabel(p, "txReplayTime", Anchor::Left, {1285, 0}, {335, 84}, 28);
   tt->pivot = {0, 0.5f};
   btn("btnReplayCamera", T("rider"), 1630, 130)->onClick = [] { if (gActions.camera) gActions.camera(); };
   btn("btnReplayExit", T("exit"), 1770, 130)->onClick = [] { if (gActions.exit) gActions.exit(); };
