@@ -12,6 +12,8 @@
 #include "engine/ui.h"
 #include "replay/PlayerStateIO.h"
 #include "replay/Session.h"
+#include "scene/ProgressManager.h"
+#include "engine/files.h"
 #include "skater/Skater.h"
 #include "skater/SkaterAI.h"
 #include "skater/SkaterScore.h"
@@ -163,6 +165,20 @@ void Recorder::beginFrame() {
   // The replay screen opens from riding with its key (a script can press it too).
   if (eng::Input::keyDown(UIReplay::kKey) && !Session::current()) UIReplay::ToggleList();
 
+  // A park scene that has just been loaded and will generate its park (no park file yet):
+  // the generator's draws come from a seed of their own, so a replay can generate it again.
+  ProgressManager* pm = ProgressManager::instance();
+  if (pm != lastScene_) {
+    lastScene_ = pm;
+    parkGenerated_ = false;
+    if (pm && !Session::current() && DB::instance().gameMode == DB::GameMode::MYPARK &&
+        !eng::Files::exists(DB::instance().GetParkJsonPath())) {
+      parkGenerated_ = true;
+      parkSeed_ = eng::Random::next();
+      eng::Random::seed(parkSeed_);
+    }
+  }
+
   // This frame's changes against the held input after the last frame.
   beforeFrame_ = held_;
   HeldInput now = readHeld();
@@ -229,6 +245,8 @@ void Recorder::startRide() {
   ride_.accumulator = eng::World::current().accumulator_;
   ride_.player = captureState();
   DB& db = DB::instance();
+  ride_.parkGenerated = parkGenerated_;
+  ride_.parkSeed = parkSeed_;
   ride_.park = db.GetParkJsonBytes();
   if (ride_.park.empty()) ride_.park = db.dbJib.JsonParkMy;
   if (ride_.park.empty()) ride_.park = "{\"idmg\":0,\"parkInfo\":[]}";

@@ -77,6 +77,9 @@ class Recorder : public eng::WorldSystem {
   std::vector<Op> frameOps_; // this frame's changes
   int frameUnits_ = 0;
   std::vector<Op> pending_;  // handler calls waiting for the next frame
+  const void* lastScene_ = nullptr;  // the park scene's bootstrap last seen
+  bool parkGenerated_ = false;
+  uint64_t parkSeed_ = 0;
 };
 
 }  // namespace replay

@@ -199,6 +199,13 @@ struct Reader {
     }
     return out;
   }
+  uint64_t seed(const char* k) {
+    const json* v = field(k);
+    if (!v) return 0;
+    if (!v->is_number_unsigned() && !(v->is_number_integer() && v->get<int64_t>() >= 0))
+      return fail(std::string("field \"") + k + "\" is not a whole number"), 0;
+    return v->get<uint64_t>();
+  }
   const json& object(const char* k) {
     static const json empty = json::object();
     const json* v = field(k);
@@ -292,6 +299,8 @@ std::string Replay::toJson() const {
                  {"chargedX", p.chargedX},   {"ex", p.ex},                   {"phaseRental", p.phaseRental},
                  {"rentalStart", p.rentalStart}};
   j["park"] = park;
+  j["parkGenerated"] = parkGenerated;
+  j["parkSeed"] = parkSeed;
   j["botNames"] = botNames;
   j["input0"] = {{"stick", {input0.stick[0], input0.stick[1]}},
                  {"trick", {input0.trick[0], input0.trick[1]}},
@@ -331,11 +340,9 @@ std::optional<Replay> Replay::parse(const std::string& text, std::string& why) {
   if (r.ok && out.mode != "ride") return why = "replays of mode \"" + out.mode + "\" cannot be played", std::nullopt;
   out.gameMode = int(r.integer("gameMode", 0, 0));
   out.created = r.str("created", 64);
-  {
-    const json* s = r.field("seed");
-    if (s && !s->is_number_unsigned() && !(s->is_number_integer() && s->get<int64_t>() >= 0)) r.fail("field \"seed\" is not a whole number");
-    if (s && r.ok) out.seed = s->get<uint64_t>();
-  }
+  out.seed = r.seed("seed");
+  out.parkGenerated = r.boolean("parkGenerated");
+  out.parkSeed = r.seed("parkSeed");
   out.clockStartMs = r.integer("clockStart", 0, int64_t(253402300799000));
   out.accumulator = r.real("accumulator", 0, 0.1);
 

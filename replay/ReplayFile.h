@@ -94,6 +94,11 @@ struct Replay {
   double accumulator = 0;     // the fixed-step accumulator at the start, seconds
   PlayerState player;
   std::string park;           // the park text as deployed
+  // The park was generated at the start of this scene (the player's first ride): the
+  // replay generates it again from this seed instead of reading the text, whose
+  // rounded numbers would place the objects a little apart.
+  bool parkGenerated = false;
+  uint64_t parkSeed = 0;
   std::vector<std::string> botNames;
   InputState input0;
   std::vector<int> frameUnits;  // one per frame

@@ -67,7 +67,7 @@ Session* Session::begin(const Replay& r, std::string& why) {
   std::unique_ptr<Session> s(new Session(r));
   s->sandbox_ = buf.data();
   s->playerDir_ = player;
-  if (!eng::Files::writeText(s->sandbox_ + "/pj_" + r.player.userId + ".json", r.park)) {
+  if (!r.parkGenerated && !eng::Files::writeText(s->sandbox_ + "/pj_" + r.player.userId + ".json", r.park)) {
     why = "cannot write the replay's park into " + s->sandbox_;
     fs::remove_all(s->sandbox_, ec);
     return nullptr;
@@ -104,6 +104,8 @@ float Session::frameSeconds() const {
 
 void Session::feed() {
   if (done()) return;
+  // The first frame starts the park scene; a generated park draws from its own seed.
+  if (next_ == 0 && replay_.parkGenerated) eng::Random::seed(replay_.parkSeed);
   // Only the recorded input reaches the game: the devices' are dropped.
   eng::Input::reset();
   setHeld(held_);

@@ -129,6 +129,23 @@ TEST_F(ReplayRun, HeadlessReplayRepeatsTheRideByteForByte) {
   EXPECT_TRUE(snapshot(data) == before) << "a replay changed the player's data";
 }
 
+TEST_F(ReplayRun, TheFirstRideWithAGeneratedParkReplaysExactlyToo) {
+  // No park file yet: the park is generated in the recorded scene and again in the replay.
+  fs::path fresh = scratch / "fresh", rec = scratch / "first.jibreplay";
+  fs::create_directories(fresh);
+  std::string script = " --script " + (scratch / "ride.txt").string();
+  Result a = run("--headless --seconds 6 --seed 11" + script + " --data-dir " + fresh.string() + " --trace " +
+                     (scratch / "f1.csv").string() + " --record " + rec.string(),
+                 scratch);
+  ASSERT_EQ(a.code, 0) << a.err;
+  EXPECT_EQ(nlohmann::json::parse(readFile(rec))["parkGenerated"], true);
+  Result b = run("--headless --replay " + rec.string() + " --trace " + (scratch / "f2.csv").string() + " --data-dir " +
+                     fresh.string(),
+                 scratch);
+  ASSERT_EQ(b.code, 0) << b.err;
+  EXPECT_TRUE(readFile(scratch / "f1.csv") == readFile(scratch / "f2.csv"));
+}
+
 TEST_F(ReplayRun, ATamperedReplaySaysItDiffersAndAHostileOneIsRefused) {
   fs::path rec = scratch / "ride.jibreplay";
   ASSERT_EQ(run("--headless --seconds 4 " + common() + " --record " + rec.string(), scratch).code, 0);
