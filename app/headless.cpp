@@ -202,6 +202,14 @@ bool writeRecordedRide(const std::string& path) {
 }
 
 namespace {
+// Opens the trace file when one is asked for; false (said on stderr) when it cannot be written.
+bool openTrace(const std::string& path, std::ofstream& file) {
+  if (path.empty()) return true;
+  file.open(path, std::ios::trunc);
+  if (!file) std::cerr << "cannot write trace " << path << "\n";
+  return bool(file);
+}
+
 // A headless replay: the park scene in the replay sandbox, every recorded frame at its
 // recorded length, then the final state checked against the recording.
 int runHeadlessReplay(const HeadlessOptions& opt) {
@@ -212,13 +220,7 @@ int runHeadlessReplay(const HeadlessOptions& opt) {
     return 2;
   }
   std::ofstream traceFile;
-  if (!opt.tracePath.empty()) {
-    traceFile.open(opt.tracePath, std::ios::trunc);
-    if (!traceFile) {
-      std::cerr << "cannot write trace " << opt.tracePath << "\n";
-      return 2;
-    }
-  }
+  if (!openTrace(opt.tracePath, traceFile)) return 2;
   eng::App::setHeadless(true);
   eng::App::setScreenSize(1920, 1080);
   eng::Random::seed(rp->seed);
@@ -308,13 +310,7 @@ int runHeadless(const HeadlessOptions& opt) {
   }
 
   std::ofstream traceFile;
-  if (!opt.tracePath.empty()) {
-    traceFile.open(opt.tracePath, std::ios::trunc);
-    if (!traceFile) {
-      std::cerr << "cannot write trace " << opt.tracePath << "\n";
-      return 2;
-    }
-  }
+  if (!openTrace(opt.tracePath, traceFile)) return 2;
 
   eng::App::setHeadless(true);
   eng::App::setScreenSize(1920, 1080);

@@ -5,12 +5,33 @@
 
 namespace replay {
 
+namespace {
+// The fields DB and the replay hold alike, for both directions.
+template <class F>
+void plainFields(DB& db, PlayerState& s, F&& f) {
+  f(db.UserID, s.userId);
+  f(db.UserDisplayName, s.displayName);
+  f(db.Lang, s.lang);
+  f(db.StrWear, s.wear);
+  f(db.StrUnlockWear, s.unlockWear);
+  f(db.StrUnlockJib, s.unlockJib);
+  f(db.CurrentRankHistory, s.rankHistory);
+  f(db.IsBot, s.bots);
+  f(db.CurrentSta, s.stamina);
+  f(db.StartRecover, s.startRecover);
+  f(db.CurrentCoin, s.coin);
+  f(db.CurrentFreeX, s.freeX);
+  f(db.CurrentChargedX, s.chargedX);
+  f(db.CurrentEx, s.ex);
+  f(db.PhaseRental, s.phaseRental);
+  f(db.RentalStartTime, s.rentalStart);
+}
+}  // namespace
+
 PlayerState captureState() {
   DB& db = DB::instance();
   PlayerState s;
-  s.userId = db.UserID;
-  s.displayName = db.UserDisplayName;
-  s.lang = db.Lang;
+  plainFields(db, s, [](auto& d, auto& p) { p = d; });
   s.tricks = db.dbTrick.GetStrTrick();
   for (TrickInfo* t : db.dbTrick.queueTrickA)
     if (t) s.queueA.push_back(t->ID);
@@ -18,20 +39,7 @@ PlayerState captureState() {
     if (t) s.queueG.push_back(t->ID);
   s.cursorA = std::clamp(db.dbTrick.currentQueueA, 0, int(s.queueA.size()));
   s.cursorG = std::clamp(db.dbTrick.currentQueueG, 0, int(s.queueG.size()));
-  s.wear = db.StrWear;
-  s.unlockWear = db.StrUnlockWear;
-  s.unlockJib = db.StrUnlockJib;
-  s.rankHistory = db.CurrentRankHistory;
   s.botStock = db.GetStrBotStock();
-  s.bots = db.IsBot;
-  s.stamina = db.CurrentSta;
-  s.startRecover = db.StartRecover;
-  s.coin = db.CurrentCoin;
-  s.freeX = db.CurrentFreeX;
-  s.chargedX = db.CurrentChargedX;
-  s.ex = db.CurrentEx;
-  s.phaseRental = db.PhaseRental;
-  s.rentalStart = db.RentalStartTime;
   return s;
 }
 
@@ -50,25 +58,15 @@ void applyQueues(const PlayerState& s) {
   t.currentQueueG = std::min(s.cursorG, int(t.queueTrickG.size()));
 }
 
-void applyState(const PlayerState& s) {
+void applyState(const PlayerState& in) {
   DB& db = DB::instance();
-  db.UserID = s.userId;
-  db.UserDisplayName = s.displayName;
-  db.Lang = s.lang;
+  PlayerState s = in;
+  plainFields(db, s, [](auto& d, auto& p) { d = p; });
+  // The texts that stand for tables are read through DB's own setters.
   db.dbTrick.SetTricksByStr(s.tricks);
   db.SetStrWear(s.wear, s.unlockWear);
   db.SetStrJib(s.unlockJib);
-  db.CurrentRankHistory = s.rankHistory;
   db.SetBotStockByStr(s.botStock);
-  db.IsBot = s.bots;
-  db.CurrentSta = s.stamina;
-  db.StartRecover = s.startRecover;
-  db.CurrentCoin = s.coin;
-  db.CurrentFreeX = s.freeX;
-  db.CurrentChargedX = s.chargedX;
-  db.CurrentEx = s.ex;
-  db.PhaseRental = s.phaseRental;
-  db.RentalStartTime = s.rentalStart;
   db.gameMode = DB::GameMode::MYPARK;
   applyQueues(s);
 }
