@@ -1,5 +1,6 @@
 #include "replay/Recorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -70,9 +71,23 @@ void edges(bool before, bool down, bool up, bool after, std::vector<bool>& out) 
   if (now != after) out.push_back(after);
 }
 
-Skater* player() {
+// The skaters of DB.Skaters that still live: a scene load frees the old ones before the
+// new scene's bootstrap empties the list, so a pointer is only followed once found alive.
+std::vector<Skater*> liveSkaters() {
+  std::vector<Skater*> out;
+  if (!DB::hasInstance() || !eng::World::exists()) return out;
+  std::vector<const Skater*> alive;
+  eng::World::current().forEachObject([&](eng::GameObject* g) {
+    if (auto* s = g->getComponent<Skater>()) alive.push_back(s);
+  });
   for (Skater* s : DB::instance().Skaters)
-    if (s && !s->gameObject()->isDestroyed() && s->IsPlayer()) return s;
+    if (s && std::find(alive.begin(), alive.end(), s) != alive.end() && !s->gameObject()->isDestroyed()) out.push_back(s);
+  return out;
+}
+
+Skater* player() {
+  for (Skater* s : liveSkaters())
+    if (s->IsPlayer()) return s;
   return nullptr;
 }
 }  // namespace
@@ -101,8 +116,7 @@ std::string sceneChecksum() {
   Hash h;
   if (!DB::hasInstance()) return h.hex();
   DB& db = DB::instance();
-  for (Skater* s : db.Skaters) {
-    if (!s || s->gameObject()->isDestroyed()) continue;
+  for (Skater* s : liveSkaters()) {
     eng::Vec3 p = s->transform().position();
     eng::Vec3 v = s->Rigi ? s->Rigi->velocity() : eng::Vec3{0};
     for (float f : {p.x, p.y, p.z, v.x, v.y, v.z, s->yy, s->DisHigh}) h.add(f);
@@ -258,6 +272,7 @@ void Recorder::startRide() {
   ride_.frameUnits.push_back(units);
   if (!frameOps_.empty()) ride_.frames.push_back({0, frameOps_});
   recording_ = true;
+  rideScene_ = ProgressManager::instance();
   eng::Log::info("replay: recording the ride (seed " + std::to_string(ride_.seed) + ")");
 }
 
@@ -273,6 +288,11 @@ void Recorder::stop() {
 void Recorder::endOfFrame() {
   inFrame_ = false;
   if (!recording_) return;
+  if (ProgressManager::instance() != rideScene_) {
+    // The scene was left at the end of this frame: the ride ends with the frame before.
+    stop();
+    return;
+  }
   framesDone_ = ride_.frameCount();
   unitsDone_ += ride_.frameUnits.back();
   ride_.checksum = sceneChecksum();

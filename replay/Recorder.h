@@ -78,6 +78,7 @@ class Recorder : public eng::WorldSystem {
   int frameUnits_ = 0;
   std::vector<Op> pending_;  // handler calls waiting for the next frame
   const void* lastScene_ = nullptr;  // the park scene's bootstrap last seen
+  const void* rideScene_ = nullptr;  // ... and the one of the ride
   bool parkGenerated_ = false;
   uint64_t parkSeed_ = 0;
 };

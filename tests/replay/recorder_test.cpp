@@ -143,3 +143,36 @@ TEST_F(RecorderTest, AReplaySandboxLeavesThePlayersDataAsItWas) {
   EXPECT_EQ(eng::Files::dataDir(), dir);
   EXPECT_EQ(DB::instance().CurrentCoin, 777);
 }
+
+// A park scene loaded again in the same World (as after leaving a battle or the title
+// screen) records a ride that a fresh World replays to the same end.
+TEST_F(RecorderTest, ARideOfAParkSceneLoadedAgainReplaysInAFreshWorld) {
+  frames(60, [] { eng::Input::setAxis("Vertical", 1); });
+  frames(1, [] { eng::Input::setAxis("Vertical", 0); });
+  eng::Scenes::load("SoloPark");
+  frames(2);
+  ASSERT_TRUE(rec().recording());
+  frames(40, [] { eng::Input::setAxis("Vertical", 1); });
+  frames(1, [] { eng::Input::setButton("Jump", true); });
+  frames(40, [] { eng::Input::setButton("Jump", false); });
+  auto r = rec().snapshot();
+  ASSERT_TRUE(r);
+  world.reset();
+  eng::UI::reset();
+  eng::Input::reset();
+  world = testsupport::standardWorld();
+  replay::install(*world);
+  std::string why;
+  replay::Session* s = replay::Session::begin(*r, why);
+  ASSERT_TRUE(s) << why;
+  eng::Scenes::load("SoloPark");
+  eng::Scenes::applyPending();
+  while (!s->done()) {
+    eng::Input::beginFrame();
+    float dt = s->frameSeconds();
+    s->feed();
+    world->frame(dt);
+    s->afterFrame();
+  }
+  EXPECT_TRUE(s->matched()) << s->finalChecksum() << " vs " << r->checksum;
+}
