@@ -253,6 +253,7 @@ void Recorder::startRide() {
   ride_.gameMode = int(DB::instance().gameMode);
   ride_.seed = eng::Random::next();
   eng::Random::seed(ride_.seed);
+  ride_.worldTime = eng::World::current().time_;
   ride_.clockStartMs = eng::Clock::nowMs();
   eng::Clock::useGameTime(ride_.clockStartMs);
   ride_.created = eng::Clock::formatDate(ride_.clockStartMs);

@@ -289,6 +289,7 @@ std::string Replay::toJson() const {
   j["seed"] = seed;
   j["clockStart"] = clockStartMs;
   j["accumulator"] = accumulator;
+  j["worldTime"] = worldTime;
   const PlayerState& p = player;
   j["player"] = {{"userId", p.userId},       {"displayName", p.displayName}, {"lang", p.lang},
                  {"tricks", p.tricks},       {"queueA", p.queueA},           {"queueG", p.queueG},
@@ -345,6 +346,7 @@ std::optional<Replay> Replay::parse(const std::string& text, std::string& why) {
   out.parkSeed = r.seed("parkSeed");
   out.clockStartMs = r.integer("clockStart", 0, int64_t(253402300799000));
   out.accumulator = r.real("accumulator", 0, 0.1);
+  out.worldTime = r.real("worldTime", 0, 1e12);
 
   const json& pj = r.object("player");
   if (r.ok) {

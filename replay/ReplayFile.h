@@ -92,6 +92,7 @@ struct Replay {
   uint64_t seed = 0;
   int64_t clockStartMs = 0;
   double accumulator = 0;     // the fixed-step accumulator at the start, seconds
+  double worldTime = 0;       // the game time at the start (the clock counts from it), seconds
   PlayerState player;
   std::string park;           // the park text as deployed
   // The park was generated at the start of this scene (the player's first ride): the

@@ -149,6 +149,8 @@ void Session::afterFrame() {
 
 void Session::parkDeployed() {
   started_ = true;
+  // The clock reads "now" from the game time; the same numbers give the same milliseconds.
+  eng::World::current().time_ = replay_.worldTime;
   eng::World::current().accumulator_ = replay_.accumulator;
   eng::Random::seed(replay_.seed);
   eng::Clock::useGameTime(replay_.clockStartMs);

@@ -18,6 +18,7 @@ Replay sample() {
   r.seed = 18446744073709551557ull;  // needs all 64 bits
   r.clockStartMs = 1780000000000;
   r.accumulator = 0.013333333333333334;
+  r.worldTime = 1234.5678901234567;
   r.player.userId = "u123";
   r.player.displayName = "Rider \"one\"";
   r.player.tricks = "1";
@@ -60,6 +61,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(back->seed, r.seed);
   EXPECT_EQ(back->clockStartMs, r.clockStartMs);
   EXPECT_EQ(back->accumulator, r.accumulator);  // bit for bit
+  EXPECT_EQ(back->worldTime, r.worldTime);
   EXPECT_EQ(back->player.tricks, r.player.tricks);
   EXPECT_EQ(back->player.queueA, r.player.queueA);
   EXPECT_EQ(back->player.displayName, r.player.displayName);
