@@ -142,6 +142,8 @@ void parkDeployed() {
     s->parkDeployed();
     return;
   }
+  // Rides in the own park are recorded. A battle is recorded the same way once its flow
+  // is in this scene: the same start here, with the replay's mode "battle".
   if (gRecorder && DB::instance().gameMode == DB::GameMode::MYPARK) gRecorder->startRide();
 }
 
