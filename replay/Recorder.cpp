@@ -46,6 +46,14 @@ struct TapRelease {
   }
 };
 
+// Sits on the park scene's bootstrap object and tells the recorder when that scene goes.
+class SceneMarker : public eng::Behaviour {
+ public:
+  void onDestroy() override {
+    if (gRecorder) gRecorder->sceneGone();
+  }
+};
+
 HeldInput readHeld() {
   HeldInput h;
   h.stick[0] = eng::Input::axis("Horizontal");
@@ -71,17 +79,13 @@ void edges(bool before, bool down, bool up, bool after, std::vector<bool>& out) 
   if (now != after) out.push_back(after);
 }
 
-// The skaters of DB.Skaters that still live: a scene load frees the old ones before the
-// new scene's bootstrap empties the list, so a pointer is only followed once found alive.
+// The skaters of the scene. Only read while the ride's scene stands: a scene load frees
+// the old skaters before the new scene's bootstrap empties the list.
 std::vector<Skater*> liveSkaters() {
   std::vector<Skater*> out;
-  if (!DB::hasInstance() || !eng::World::exists()) return out;
-  std::vector<const Skater*> alive;
-  eng::World::current().forEachObject([&](eng::GameObject* g) {
-    if (auto* s = g->getComponent<Skater>()) alive.push_back(s);
-  });
+  if (!DB::hasInstance()) return out;
   for (Skater* s : DB::instance().Skaters)
-    if (s && std::find(alive.begin(), alive.end(), s) != alive.end() && !s->gameObject()->isDestroyed()) out.push_back(s);
+    if (s && !s->gameObject()->isDestroyed()) out.push_back(s);
   return out;
 }
 
@@ -158,6 +162,11 @@ Recorder::~Recorder() {
   if (gRecorder == this) gRecorder = nullptr;
 }
 
+void Recorder::sceneGone() {
+  sceneSeen_ = false;
+  if (recording_) sceneLeft_ = true;
+}
+
 void Recorder::noteHandler(Op::Kind kind, const std::string& widget) {
   // Handlers the game calls itself during a frame run again by themselves in a replay.
   if (!recording_ || inFrame_) return;
@@ -184,10 +193,11 @@ void Recorder::beginFrame() {
   // A park scene that has just been loaded and will generate its park (no park file yet):
   // the generator's draws come from a seed of their own, so a replay can generate it again.
   ProgressManager* pm = ProgressManager::instance();
-  if (pm != lastScene_) {
-    lastScene_ = pm;
+  if (pm && !sceneSeen_) {
+    sceneSeen_ = true;
+    pm->gameObject()->addComponent<SceneMarker>();
     parkGenerated_ = false;
-    if (pm && !Session::current() && DB::instance().gameMode == DB::GameMode::MYPARK &&
+    if (!Session::current() && DB::instance().gameMode == DB::GameMode::MYPARK &&
         !eng::Files::exists(DB::instance().GetParkJsonPath())) {
       parkGenerated_ = true;
       parkSeed_ = eng::Random::next();
@@ -275,7 +285,7 @@ void Recorder::startRide() {
   ride_.frameUnits.push_back(units);
   if (!frameOps_.empty()) ride_.frames.push_back({0, frameOps_});
   recording_ = true;
-  rideScene_ = ProgressManager::instance();
+  sceneLeft_ = false;
   eng::Log::info("replay: recording the ride (seed " + std::to_string(ride_.seed) + ")");
 }
 
@@ -291,18 +301,20 @@ void Recorder::stop() {
 void Recorder::endOfFrame() {
   inFrame_ = false;
   if (!recording_) return;
-  if (ProgressManager::instance() != rideScene_) {
+  if (sceneLeft_) {
     // The scene was left at the end of this frame: the ride ends with the frame before.
+    sceneLeft_ = false;
     stop();
     return;
   }
   framesDone_ = ride_.frameCount();
   unitsDone_ += ride_.frameUnits.back();
+  // Kept every frame: a ride may end with its scene, and then its last state is gone.
   ride_.checksum = sceneChecksum();
   ride_.score = playerScore();
   UIController* uic = UIController::instance();
   bool menu = uic && uic->IsMenu();
-  if (menu || !player() || double(unitsDone_) >= kMaxSeconds * kUnitsPerSecond) stop();
+  if (menu || double(unitsDone_) >= kMaxSeconds * kUnitsPerSecond) stop();
   else wrapWidgets();
 }
 

@@ -27,7 +27,7 @@ void parkDeployed();
 void install(eng::World& w);
 
 // The state a replay is checked against: every skater's position, velocity, heading,
-// state and score, and the player's stamina, EX and coins.
+// state and score, and the player's stamina, EX and coins. Read while the scene stands.
 std::string sceneChecksum();
 // The player's score so far (every closed count), 0 without a player.
 double playerScore();
@@ -61,6 +61,8 @@ class Recorder : public eng::WorldSystem {
 
   // A wrapped HUD handler ran (outside the frame's behaviours: a pointer press, a touch, a script tap).
   void noteHandler(Op::Kind kind, const std::string& widget);
+  // The park scene (its bootstrap object) is being destroyed.
+  void sceneGone();
 
  private:
   void wrapWidgets();
@@ -77,8 +79,8 @@ class Recorder : public eng::WorldSystem {
   std::vector<Op> frameOps_; // this frame's changes
   int frameUnits_ = 0;
   std::vector<Op> pending_;  // handler calls waiting for the next frame
-  const void* lastScene_ = nullptr;  // the park scene's bootstrap last seen
-  const void* rideScene_ = nullptr;  // ... and the one of the ride
+  bool sceneSeen_ = false;   // the park scene's bootstrap is marked
+  bool sceneLeft_ = false;   // the ride's scene went during this frame
   bool parkGenerated_ = false;
   uint64_t parkSeed_ = 0;
 };
