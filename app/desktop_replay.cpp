@@ -65,10 +65,7 @@ void runOne(DesktopShell& shell, bool draw) {
   eng::World* w = shell.world();
   std::function<void()> keep;
   if (!draw) std::swap(keep, w->onDraw);
-  float dt = s->frameSeconds();
-  s->feed();
-  w->frame(dt);
-  s->afterFrame();
+  s->step(*w);
   if (!draw) std::swap(keep, w->onDraw);
   if (s->done()) {
     gPlayer->playing = false;

@@ -250,11 +250,7 @@ int runHeadlessReplay(const HeadlessOptions& opt) {
     eng::Scenes::load("SoloPark");
     eng::Scenes::applyPending();
     while (!session->done()) {
-      eng::Input::beginFrame();
-      float dt = session->frameSeconds();
-      session->feed();
-      world.frame(dt);
-      session->afterFrame();
+      session->step(world);
       ++frames;
       if (!session->started()) break;  // the park scene never started: nothing to replay
     }

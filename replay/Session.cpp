@@ -141,6 +141,14 @@ void Session::feed() {
   for (const Op& op : handlers) callHandler(op);
 }
 
+void Session::step(eng::World& w) {
+  if (done()) return;
+  float dt = frameSeconds();
+  feed();
+  w.frame(dt);
+  afterFrame();
+}
+
 void Session::afterFrame() {
   if (done()) return;
   ++next_;

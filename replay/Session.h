@@ -37,6 +37,8 @@ class Session {
   // Sets the control input of the next frame (call after the devices were read).
   void feed();
   void afterFrame();
+  // One recorded frame of w: feed(), the frame at its recorded length, afterFrame().
+  void step(eng::World& w);
   // From the park scene's bootstrap: the fixed-step phase, seed and clock of the recording.
   void parkDeployed();
   bool started() const { return started_; }

@@ -167,12 +167,6 @@ TEST_F(RecorderTest, ARideOfAParkSceneLoadedAgainReplaysInAFreshWorld) {
   ASSERT_TRUE(s) << why;
   eng::Scenes::load("SoloPark");
   eng::Scenes::applyPending();
-  while (!s->done()) {
-    eng::Input::beginFrame();
-    float dt = s->frameSeconds();
-    s->feed();
-    world->frame(dt);
-    s->afterFrame();
-  }
+  while (!s->done()) s->step(*world);
   EXPECT_TRUE(s->matched()) << s->finalChecksum() << " vs " << r->checksum;
 }
