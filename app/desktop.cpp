@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/desktop_icon.h"
+#include "app/desktop_replay.h"
 #include "app/desktop_shell.h"
+#include "app/headless.h"
 #include "app/script_player.h"
 #include "engine/audio.h"
 #include "engine/files.h"
@@ -276,6 +278,15 @@ void DesktopShell::runFrame(float dt) {
   render::serveCaptureRequests(fbW_, fbH_);
 }
 
+void DesktopShell::resetWorld() {
+  if (world_) world_->onDraw = nullptr;
+  world_.reset();
+  eng::UI::reset();
+  world_ = std::make_unique<eng::World>();
+  eng::installStandardSystems(*world_);
+  world_->onDraw = [this]() { draw(); };
+}
+
 bool DesktopShell::screenshot(const std::string& path) { return render::saveScreenshot(path, fbW_, fbH_); }
 
 void DesktopShell::present() { SDL_GL_SwapWindow(window_); }
@@ -315,6 +326,19 @@ int runDesktop(const DesktopOptions& opt) {
   };
   int frame = 0, code = 0;
   const int warmup = 10;
+  if (!opt.scriptPath.empty()) DesktopReplay::setScript(opt.scriptPath);
+  if (!opt.replayPath.empty()) {
+    std::string why;
+    if (!DesktopReplay::start(shell, opt.replayPath, opt.replayAt, true, why)) {
+      std::fprintf(stderr, "jibpark: %s\n", why.c_str());
+      shell.close();
+      DesktopReplay::stop(shell, false);
+      return 2;
+    }
+  } else {
+    DesktopReplay::installListHandler();
+  }
+  replay::FrameClock frameClock;
   while (shell.pumpEvents()) {
     ++frame;
     auto t0 = Clock::now();
@@ -324,7 +348,11 @@ int runDesktop(const DesktopOptions& opt) {
     // Timed and screenshot runs step a steady 60 Hz so their pictures do not depend on speed.
     if (timed || shot) dt = 1.f / 60.f;
     dt = std::clamp(dt, 0.f, 0.1f);
-    shell.runFrame(dt);
+    // Whole replay units, so a ride can be recorded and replayed exactly.
+    dt = frameClock.next(dt);
+    if (DesktopReplay::active()) DesktopReplay::displayFrame(shell, dt);
+    else shell.runFrame(dt);
+    DesktopReplay::afterFrame(shell, dt);
     if (shell.screenshotRequested()) {
       const std::string path = eng::Files::dataPath(stampedName());
       screenNote().show(shell.screenshot(path) ? "Screenshot saved to " + path : "The screenshot could not be saved to " + path);
@@ -382,7 +410,9 @@ int runDesktop(const DesktopOptions& opt) {
     }
     std::fflush(stdout);
   }
+  if (!opt.recordPath.empty() && !writeRecordedRide(opt.recordPath)) code = 2;
   shell.close();
+  DesktopReplay::stop(shell, false);
   return code;
 }
 

@@ -17,6 +17,10 @@ struct DesktopOptions {
   // Called once after the window and GL exist (the World is already made); builds the
   // first scene.
   std::function<void()> startGame;
+  std::string replayPath;           // play this replay (startGame then only registers the scenes)
+  double replayAt = 0;              // ... from this time on, seconds
+  std::string recordPath;           // write the recorded ride here when the run ends
+  std::string scriptPath;           // --script: also works the replay player's controls
 };
 
 // Runs the desktop game until the window closes or the game quits; returns the exit code.

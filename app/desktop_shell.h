@@ -35,6 +35,9 @@ class DesktopShell {
   // Runs the World for dt seconds and draws it; the picture is ready for read-back.
   void runFrame(float dt);
   void present();
+  // Drops the World with every object and makes a fresh one (a replay needs the loop,
+  // the physics world included, exactly as a new run has them).
+  void resetWorld();
   // Writes the current picture as PNG (call between runFrame and present).
   bool screenshot(const std::string& path);
   int fbWidth() const { return fbW_; }

@@ -19,6 +19,8 @@
 #include "app/game_hooks.h"
 #include "app/script_player.h"
 #include "startup/SaveNotice.h"
+#include "replay/Recorder.h"
+#include "replay/Session.h"
 
 void registerGameScenes();  // scene/GameScenes.cpp
 
@@ -159,6 +161,7 @@ void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, st
   // The shell plays it at the start of every frame, before the devices are read.
   setDesktopScript(std::move(script));
   installSaveNotice();
+  replay::install(eng::World::current());
   eng::Random::seed(seed ? *seed : uint64_t(eng::Clock::realNowMs()));
   if (nowMs) eng::Clock::useGameTime(*nowMs);
   eng::Prefs::open();
@@ -172,7 +175,110 @@ void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, st
   eng::Scenes::applyPending();
 }
 
+void prepareDesktopReplay() { registerGameScenes(); }
+
+bool writeRecordedRide(const std::string& path) {
+  replay::Recorder* rec = replay::Recorder::instance();
+  auto ride = rec ? rec->snapshot() : std::nullopt;
+  if (!ride) {
+    eng::Log::error("replay: no ride was recorded, nothing written to " + path);
+    return false;
+  }
+  if (!eng::Files::writeText(path, ride->toJson())) {
+    eng::Log::error("replay: cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+// Opens the trace file when one is asked for; false (said on stderr) when it cannot be written.
+bool openTrace(const std::string& path, std::ofstream& file) {
+  if (path.empty()) return true;
+  file.open(path, std::ios::trunc);
+  if (!file) std::cerr << "cannot write trace " << path << "\n";
+  return bool(file);
+}
+
+// A headless replay: the park scene in the replay sandbox, every recorded frame at its
+// recorded length, then the final state checked against the recording.
+int runHeadlessReplay(const HeadlessOptions& opt) {
+  std::string why;
+  auto rp = replay::load(opt.replayPath, why);
+  if (!rp) {
+    std::cerr << "jibpark: " << why << "\n";
+    return 2;
+  }
+  std::ofstream traceFile;
+  if (!openTrace(opt.tracePath, traceFile)) return 2;
+  eng::App::setHeadless(true);
+  eng::App::setScreenSize(1920, 1080);
+  eng::Random::seed(rp->seed);
+  int errors = 0;
+  int errHandler = eng::Log::addHandler([&](eng::LogLevel l, const std::string&) {
+    if (l == eng::LogLevel::Error) ++errors;
+  });
+  nlohmann::json summary;
+  long frames = 0;
+  bool started = false, matched = false;
+  std::string got;
+  {
+    eng::World world;
+    eng::installStandardSystems(world);
+    eng::Clock::useGameTime(rp->clockStartMs);
+    auto* trace = new TraceSystem(traceFile.is_open() ? &traceFile : nullptr);
+    world.addSystem(std::unique_ptr<eng::WorldSystem>(trace));
+    replay::install(world);
+    replay::Session* session = replay::Session::begin(*rp, why);
+    if (!session) {
+      eng::Log::removeHandler(errHandler);
+      std::cerr << "jibpark: " << why << "\n";
+      return 2;
+    }
+    registerGameScenes();
+    installGameHooks();
+    eng::Scenes::load("SoloPark");
+    eng::Scenes::applyPending();
+    while (!session->done()) {
+      session->step(world);
+      ++frames;
+      if (!session->started()) break;  // the park scene never started: nothing to replay
+    }
+    started = session->started();
+    matched = session->matched();
+    got = session->finalChecksum();
+    summary["scene"] = eng::Scenes::current();
+    summary["traceRows"] = trace->rows_;
+    if (gSummary) gSummary(summary);
+    // The replayed ride's own saves stay in the sandbox, which goes away with the session.
+    saveGameState();
+    replay::Session::finish(false);
+  }
+  eng::Log::removeHandler(errHandler);
+  summary["frames"] = frames;
+  summary["seconds"] = frames > 0 ? rp->timeOfFrame(int(frames)) : 0.0;
+  summary["ended"] = "replay";
+  summary["errors"] = errors;
+  summary["replay"] = {{"checksum", got}, {"recorded", rp->checksum}, {"match", matched}};
+  std::string line = summary.dump();
+  int code = 0;
+  if (!opt.summaryPath.empty() && !eng::Files::writeText(opt.summaryPath, line + "\n")) code = 2;
+  std::cout << line << std::endl;
+  if (!started) {
+    std::cerr << "jibpark: the replay's park scene did not start\n";
+    return 3;
+  }
+  if (!matched) {
+    std::cerr << "jibpark: the replayed ride ends in another state than the recorded one (checksum " << got
+              << ", recorded " << rp->checksum << "): the replay was made by another version or build of the game\n";
+    return 3;
+  }
+  return code;
+}
+}  // namespace
+
 int runHeadless(const HeadlessOptions& opt) {
+  if (!opt.replayPath.empty()) return runHeadlessReplay(opt);
   std::vector<ScriptEvent> events;
   if (!opt.scriptPath.empty()) {
     auto text = eng::Files::readText(opt.scriptPath);
@@ -190,13 +296,7 @@ int runHeadless(const HeadlessOptions& opt) {
   }
 
   std::ofstream traceFile;
-  if (!opt.tracePath.empty()) {
-    traceFile.open(opt.tracePath, std::ios::trunc);
-    if (!traceFile) {
-      std::cerr << "cannot write trace " << opt.tracePath << "\n";
-      return 2;
-    }
-  }
+  if (!openTrace(opt.tracePath, traceFile)) return 2;
 
   eng::App::setHeadless(true);
   eng::App::setScreenSize(1920, 1080);
@@ -219,6 +319,7 @@ int runHeadless(const HeadlessOptions& opt) {
     eng::Prefs::open();
     registerGameScenes();
     installGameHooks();
+    replay::install(world);
     if (!eng::Scenes::has(opt.scene)) {
       std::cerr << "unknown scene " << opt.scene << "\n";
       eng::Log::removeHandler(errHandler);
@@ -253,6 +354,7 @@ int runHeadless(const HeadlessOptions& opt) {
     summary["scene"] = eng::Scenes::current();
     summary["traceRows"] = trace->rows_;
     if (gSummary) gSummary(summary);
+    if (!opt.recordPath.empty() && !writeRecordedRide(opt.recordPath)) exitCode = 2;
     if (!saveGameState()) {
       // The run's results did not all reach the disk; say so in the exit code too.
       eng::Log::error("the game could not save to the data folder " + eng::Files::dataDir() +

@@ -50,6 +50,8 @@ struct HeadlessOptions {
   std::optional<int64_t> nowMs;  // --now
   // Called after every frame of the run (tests watch the game with it).
   std::function<void()> afterFrame;
+  std::string replayPath;        // --replay: play this replay instead of a script
+  std::string recordPath;        // --record: write the ride's replay here at the end
 };
 
 // Desktop start: seeds, sets the clock, registers the scenes and loads the first
@@ -57,6 +59,12 @@ struct HeadlessOptions {
 // A parsed input script plays along by game time (a desktop run with --script).
 void startDesktopGame(const std::string& scene, std::optional<uint64_t> seed, std::optional<int64_t> nowMs,
                       std::vector<ScriptEvent> script = {});
+
+// Desktop start for a replay: registers the scenes only; the replay player loads the park.
+void prepareDesktopReplay();
+
+// Writes the ride recorded so far to path; false (logged) when there is none or the write fails.
+bool writeRecordedRide(const std::string& path);
 
 // Runs the game headless; returns the process exit code.
 int runHeadless(const HeadlessOptions& opt);

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "otherpark/ParkShare.h"
+#include "replay/ReplayFile.h"
 
 #if defined(JIB_HAVE_RENDER) && __has_include("app/desktop.h")
 #include "app/desktop.h"
@@ -37,7 +38,10 @@ void usage() {
       "  --summary F         headless: also write the JSON summary to F\n"
       "  --export-park F     write the released own park to the park file F (.jibpark) and exit\n"
       "  --import-park F     check the park file F, add it to the park list and exit\n"
-      "  --verbose           also print debug lines (host calls, saves, frame rate); or JIBPARK_LOG=debug\n";
+      "  --verbose           also print debug lines (host calls, saves, frame rate); or JIBPARK_LOG=debug\n"
+      "  --replay F          play the replay file F (desktop; headless: check it, exit 3 when it differs)\n"
+      "  --replay-at S       desktop: start the replay at S seconds (replayed fast up to there)\n"
+      "  --record F          write the recorded ride's replay to F when the run ends\n";
 }
 
 bool needValue(int i, int argc, const char* flag) {
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
   std::string screenshot;
   std::string exportPark, importPark;
   eng::Log::configureFromEnvironment();
+  double replayAt = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return argv[++i]; };
@@ -84,6 +89,11 @@ int main(int argc, char** argv) {
       eng::Log::setVerbose(true);
     } else if (a == "--fullscreen") {
       fullscreen = true;
+    } else if (a == "--replay-at") {
+      if (!needValue(i, argc, a.c_str()) || !number(replayAt)) return 2;
+    } else if (a == "--replay" || a == "--record") {
+      if (!needValue(i, argc, a.c_str())) return 2;
+      (a == "--replay" ? h.replayPath : h.recordPath) = value();
     } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames" ||
                a == "--bench-frames") {
       if (!needValue(i, argc, a.c_str()) || !number(num)) return 2;
@@ -158,11 +168,25 @@ int main(int argc, char** argv) {
     script = std::move(*parsed);
   }
   d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs, std::move(script)); };
+  d.recordPath = h.recordPath;
+  d.scriptPath = h.scriptPath;
+  if (!h.replayPath.empty()) {
+    // A refused replay opens no window and touches no file of the player.
+    std::string why;
+    if (!replay::load(h.replayPath, why)) {
+      std::cerr << "jibpark: " << why << "\n";
+      return 2;
+    }
+    d.replayPath = h.replayPath;
+    d.replayAt = replayAt;
+    d.startGame = [] { app::prepareDesktopReplay(); };
+    return app::runDesktop(d);
+  }
   int rc = app::runDesktop(d);
   app::saveGameState();
   return rc;
 #else
-  (void)width; (void)height; (void)frames; (void)fullscreen; (void)benchFrames;
+  (void)replayAt; (void)width; (void)height; (void)frames; (void)fullscreen; (void)benchFrames;
   std::cerr << "jibpark was built without the desktop front end; use --headless\n";
   return 2;
 #endif

@@ -11,6 +11,7 @@
 #include "park/ParkEditor.h"
 #include "engine/random.h"
 #include "scene/BattleManager.h"
+#include "replay/Recorder.h"
 #include "scene/GameScenes.h"
 #include "scene/TimeManager.h"
 #include "skater/SkaterLinks.h"
@@ -51,6 +52,8 @@ void ProgressManager::start() {
   if (parkEditor) parkEditor->Init();
   // Whatever happened to the park, the skater needs a floor.
   if (!eng::GameObject::findWithTag("Ground")) makePlainGround();
+  // A ride is recorded (or a replay takes over) from here, before any skater exists.
+  replay::parkDeployed();
   db.Skaters.clear();
   if (db.gameMode == DB::GameMode::BATTLE) {
     // The skaters come with the room; it is joined on the first frame.
