@@ -304,9 +304,11 @@ render::SticksLook DeviceInput::look(bool visible) const {
   render::SticksLook s;
   s.visible = visible;
   const auto& L = pad_.layout;
-  // The knobs show what the game reads, whichever device moves them.
-  s.move = {L.moveCenter, L.moveRadius, eng::Vec2(lastMove_.x, -lastMove_.y) * L.moveRadius, pad_.moveActive()};
-  s.trick = {L.trickCenter, L.trickRadius, eng::Vec2(lastTrick_.x, -lastTrick_.y) * L.trickRadius, pad_.trickActive()};
+  // The knobs show what the game reads, whichever device (or a replay) moves them.
+  const eng::Vec2 move{eng::Input::axis("Horizontal"), eng::Input::axis("Vertical")};
+  const eng::Vec2 trick{eng::Input::axis("HorizontalOllie"), eng::Input::axis("VerticalOllie")};
+  s.move = {L.moveCenter, L.moveRadius, eng::Vec2(move.x, -move.y) * L.moveRadius, pad_.moveActive()};
+  s.trick = {L.trickCenter, L.trickRadius, eng::Vec2(trick.x, -trick.y) * L.trickRadius, pad_.trickActive()};
   if (glm::length(s.move.knob) > L.moveRadius) s.move.knob = glm::normalize(s.move.knob) * L.moveRadius;
   if (glm::length(s.trick.knob) > L.trickRadius) s.trick.knob = glm::normalize(s.trick.knob) * L.trickRadius;
   s.jumpCenter = L.jumpCenter;
