@@ -27,12 +27,40 @@ namespace {
 constexpr int kColliderRec = 1;
 constexpr int kBodyRec = 2;
 
-// Broadphase groups: static solids never pair with each other or with kinematic bodies.
-constexpr int kGStatic = 1, kGDynamic = 2, kGKinematic = 4, kGTrigger = 8;
-constexpr int kMaskStatic = kGDynamic | kGTrigger;
-constexpr int kMaskDynamic = kGStatic | kGDynamic | kGKinematic | kGTrigger;
-constexpr int kMaskKinematic = kGDynamic | kGTrigger;
-constexpr int kMaskTrigger = kGStatic | kGDynamic | kGKinematic | kGTrigger;
+// Broadphase groups. Only pairs with a rigid body on at least one side are ever made:
+// static solids and static triggers (no body) never pair with each other, and static
+// solids not with kinematic bodies either. A trigger that rides on a body (a skater's
+// probe) pairs with everything.
+constexpr int kGStatic = 1, kGDynamic = 2, kGKinematic = 4, kGTrigger = 8, kGBodyTrigger = 16;
+constexpr int kMaskStatic = kGDynamic | kGBodyTrigger;
+constexpr int kMaskDynamic = kGStatic | kGDynamic | kGKinematic | kGTrigger | kGBodyTrigger;
+constexpr int kMaskKinematic = kGDynamic | kGTrigger | kGBodyTrigger;
+constexpr int kMaskTrigger = kGDynamic | kGKinematic | kGBodyTrigger;
+constexpr int kMaskBodyTrigger = kGStatic | kGDynamic | kGKinematic | kGTrigger | kGBodyTrigger;
+
+bool isTriggerObject(const btCollisionObject* o) { return o->getUserIndex2() == 1; }
+
+// Each pair is tested once a step: solid pairs in the step itself (they feed the
+// solver), pairs with a trigger after it, when the bodies have moved and the triggers
+// riding on them have followed.
+class PassDispatcher : public btCollisionDispatcher {
+ public:
+  enum Pass { All, Solids, Triggers };
+  explicit PassDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { setNearCallback(nearPass); }
+  Pass pass = All;
+
+ private:
+  static void nearPass(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    Pass p = static_cast<PassDispatcher&>(d).pass;
+    if (p != All) {
+      auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      bool trigger = isTriggerObject(o0) || isTriggerObject(o1);
+      if (trigger != (p == Triggers)) return;
+    }
+    defaultNearCallback(pair, d, info);
+  }
+};
 
 // A contact at most this far apart counts as touching for triggers and overlaps.
 constexpr float kTouch = 1e-4f;
@@ -142,6 +170,7 @@ struct ColliderRec {
   std::unique_ptr<btCollisionObject> obj;  // its own object (static solid or trigger)
   bool inWorld = false;
   bool awake = false;
+  bool bodyTrigger = false;  // in the broadphase group of triggers riding on a body
   BodyRec* body = nullptr;  // the body whose shape it is part of
   RigidBody* attached = nullptr;
   int child = 0;
@@ -164,6 +193,33 @@ struct BodyRec {
   bool dying = false;
 };
 
+namespace {
+uint64_t serialOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kColliderRec) return static_cast<const ColliderRec*>(o->getUserPointer())->serial;
+  if (o->getUserIndex() == kBodyRec) return static_cast<const BodyRec*>(o->getUserPointer())->serial;
+  return 0;
+}
+
+// Solves each group's contacts in the order of the records' serials: Bullet's own order
+// follows the history of every pair in the world, so contacts that have nothing to do
+// with a body could change the last digits of how it lands.
+class OrderedSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                      btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                      btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override {
+    auto key = [](const btPersistentManifold* m) {
+      uint64_t a = serialOf(m->getBody0()), b = serialOf(m->getBody1());
+      return std::pair(std::min(a, b), std::max(a, b));
+    };
+    std::stable_sort(manifolds, manifolds + numManifolds,
+                     [&](const btPersistentManifold* x, const btPersistentManifold* y) { return key(x) < key(y); });
+    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                           numConstraints, info, debugDrawer, dispatcher);
+  }
+};
+}  // namespace
+
 struct PhysicsImpl {
   explicit PhysicsImpl(Physics* p) : self(p) {
     world.setGravity(btVector3(0, 0, 0));
@@ -174,9 +230,9 @@ struct PhysicsImpl {
 
   Physics* self;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  PassDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  OrderedSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // creation order
@@ -373,6 +429,18 @@ struct PhysicsImpl {
   }
   // Objects that did not move since the last collision pass keep their contacts without
   // being tested again; bodies are always tested.
+  void sleepSolids() {
+    size_t keep = 0;
+    for (ColliderRec* r : awake) {
+      if (r->obj && isTriggerObject(r->obj.get())) {
+        awake[keep++] = r;
+        continue;
+      }
+      r->awake = false;
+      if (r->obj) r->obj->forceActivationState(ISLAND_SLEEPING);
+    }
+    awake.resize(keep);
+  }
   void sleepAll() {
     for (ColliderRec* r : awake) {
       r->awake = false;
@@ -440,12 +508,22 @@ struct PhysicsImpl {
     o->setRestitution(c->def().bounciness);
     o->setUserIndex3(combineBits(c->def()));
     o->setWorldTransform(poseOf(c->transform()) * r->offset);
-    if (c->isTrigger())
+    r->bodyTrigger = c->isTrigger() && ridesBody(r);
+    if (r->bodyTrigger)
+      world.addCollisionObject(o, kGBodyTrigger, kMaskBodyTrigger);
+    else if (c->isTrigger())
       world.addCollisionObject(o, kGTrigger, kMaskTrigger);
     else
       world.addCollisionObject(o, kGStatic, kMaskStatic);
     r->inWorld = true;
     wake(r);
+  }
+
+  // A trigger belongs to a body when one in its parents takes part in the simulation.
+  bool ridesBody(const ColliderRec* r) const {
+    if (!r->attached) return false;
+    auto* b = static_cast<BodyRec*>(r->attached->impl);
+    return b && b->owner == self && b->active && !b->dying;
   }
 
   BodyRec* hostOf(ColliderRec* r) {
@@ -603,7 +681,8 @@ struct PhysicsImpl {
         r->attachDirty = false;
       }
       bool rebuild = r->shapeDirty || !r->shape || (moved && scaleChanged(r));
-      if (!r->active || host != r->body || rebuild) {
+      bool regroup = r->active && !r->body && c->isTrigger() && r->bodyTrigger != ridesBody(r);
+      if (!r->active || host != r->body || rebuild || regroup) {
         detach(r);
         if (rebuild) buildShape(r);
         attach(r, host);
@@ -782,7 +861,7 @@ struct PhysicsImpl {
     if (!r) return;
     GameObject* go = r->c->gameObject();
     if (!go || go->isDestroyed()) return;
-    RigidBody* body = r->c->attachedRigidBody();
+    RigidBody* body = r->attached;
     GameObject* bodyGo = body ? body->gameObject() : nullptr;
     if (go != skip) callHooks(go, kind, recv, other);
     if (bodyGo && bodyGo != go && bodyGo != skip) {
@@ -1317,13 +1396,15 @@ void Physics::step(float dt) {
   I.lastDt = dt;
   I.sync();
   I.applyForces(dt);
-  I.clearTriggerContacts();
+  I.dispatcher.pass = PassDispatcher::Solids;
   I.world.stepSimulation(dt, 0, dt);
-  I.sleepAll();
+  // Triggers that moved stay awake until the pass after the step has seen them.
+  I.sleepSolids();
   I.writeBack();
   // Children of bodies (triggers riding along) follow before contacts are read.
   I.sync();
   I.clearTriggerContacts();
+  I.dispatcher.pass = PassDispatcher::All;
   I.world.performDiscreteCollisionDetection();
   I.sleepAll();
   I.collectPairs();
