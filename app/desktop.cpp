@@ -105,12 +105,19 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     eng::Scenes::load(0);
     eng::Scenes::applyPending();
   }
+  // The sounds are made off the game thread, so the first frame does not wait for them;
+  // a clip played before its turn is made on the spot.
+  if (audioOn_)
+    soundMaker_ = std::thread([clips = eng::Audio::allClips()] {
+      for (const auto& c : clips) c->pcm();
+    });
   return true;
 }
 
 void DesktopShell::close() {
   if (!sdlVideo_) return;
   eng::Prefs::flush();
+  if (soundMaker_.joinable()) soundMaker_.join();
   if (audioOn_) {
     eng::Audio::setBackend(nullptr);
     audio_.close();

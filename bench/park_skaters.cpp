@@ -88,3 +88,5 @@ static void BM_ParkSkaters(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_ParkSkaters)->Arg(1)->Arg(4)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames, for instruction counts that repeat (under callgrind).
+BENCHMARK(BM_ParkSkaters)->Name("BM_ParkSkatersFixed")->Arg(10)->Iterations(600)->Unit(benchmark::kMicrosecond);

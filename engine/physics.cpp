@@ -975,7 +975,10 @@ struct PhysicsImpl {
     return std::min(maxDistance, far + 1.0f);
   }
 
-  std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask) {
+  // Every hit along the ray, nearest first; with firstOnly just the nearest, and Bullet
+  // is told to stop looking beyond it.
+  std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
+                              bool firstOnly = false) {
     std::vector<RaycastHit> out;
     sync(true);
     float len = magnitude(dir);
@@ -987,29 +990,55 @@ struct PhysicsImpl {
 
     struct Cb : btCollisionWorld::RayResultCallback {
       const PhysicsImpl* self;
+      uint32_t mask;
+      btVector3 from;
+      bool firstOnly;
       std::vector<RawHit> hits;
+      std::vector<const ColliderRec*> inside;  // convex shapes the ray starts in
       bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
+      bool accept(const ColliderRec* rec) {
+        if (!passes(rec, mask)) return false;
+        if (!convex(rec)) return true;
+        if (std::find(inside.begin(), inside.end(), rec) != inside.end()) return false;
+        if (self->signedDistance(rec, from, self->worldPose(rec), nullptr) < -1e-5f) {
+          inside.push_back(rec);
+          return false;
+        }
+        return true;
+      }
       btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRec* rec = self->recOf(r.m_collisionObject, index);
+        if (!rec || !accept(rec)) return m_closestHitFraction;
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (rec) hits.push_back({rec, float(r.m_hitFraction), n, btVector3()});
-        return m_closestHitFraction;  // keep going: every hit is wanted
+        RawHit h{rec, float(r.m_hitFraction), n, btVector3()};
+        if (!firstOnly) {
+          hits.push_back(h);
+          return m_closestHitFraction;  // keep going: every hit is wanted
+        }
+        if (hits.empty())
+          hits.push_back(h);
+        else if (h.fraction < hits[0].fraction || (h.fraction == hits[0].fraction && rec->serial < hits[0].rec->serial))
+          hits[0] = h;
+        // Hits as near as the best one still come (the tie goes to the older collider).
+        m_closestHitFraction = std::nextafter(hits[0].fraction, 2.0f);
+        return m_closestHitFraction;
       }
     } cb;
     cb.self = this;
+    cb.mask = mask;
+    cb.from = from;
+    cb.firstOnly = firstOnly;
     world.rayTest(from, to, cb);
 
     std::vector<RawHit> best;
     for (const RawHit& h : cb.hits) {
-      if (!passes(h.rec, mask)) continue;
       auto it = std::find_if(best.begin(), best.end(), [&](const RawHit& b) { return b.rec == h.rec; });
       if (it != best.end()) {
         if (h.fraction < it->fraction) *it = h;
         continue;
       }
-      if (convex(h.rec) && signedDistance(h.rec, from, worldPose(h.rec), nullptr) < -1e-5f) continue;
       best.push_back(h);
     }
     std::sort(best.begin(), best.end(), [](const RawHit& a, const RawHit& b) {
@@ -1032,7 +1061,7 @@ struct PhysicsImpl {
     float len = magnitude(dir);
     if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return false;
     if (!(radius > 0) || !std::isfinite(radius)) {
-      auto hits = ray(origin, dir, maxDistance, mask);
+      auto hits = ray(origin, dir, maxDistance, mask, true);
       if (hits.empty()) return false;
       hit = hits.front();
       return true;
@@ -1043,39 +1072,53 @@ struct PhysicsImpl {
     btVector3 to = from + bt(d) * length;
     btSphereShape sphere(radius);
 
+    // Only the nearest hit is kept; Bullet is told to stop looking beyond it.
     struct Cb : btCollisionWorld::ConvexResultCallback {
       const PhysicsImpl* self;
-      std::vector<RawHit> hits;
+      uint32_t mask;
+      btVector3 from;
+      float radius, length;
+      bool found = false;
+      RawHit best{};
+      std::vector<const ColliderRec*> inside;  // convex shapes the sphere starts in
       bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
+      bool accept(const ColliderRec* rec, float fraction) {
+        if (!passes(rec, mask)) return false;
+        if (convex(rec)) {
+          if (std::find(inside.begin(), inside.end(), rec) != inside.end()) return false;
+          if (self->signedDistance(rec, from, self->worldPose(rec), nullptr) < radius - 1e-5f) {
+            inside.push_back(rec);
+            return false;
+          }
+          return true;
+        }
+        return fraction * length >= 1e-5f;  // not a triangle it starts on
+      }
       btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRec* rec = self->recOf(r.m_hitCollisionObject, index);
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (rec) hits.push_back({rec, float(r.m_hitFraction), n, r.m_hitPointLocal});
+        float fraction = float(r.m_hitFraction);
+        if (!rec || !accept(rec, fraction)) return m_closestHitFraction;
+        if (!found || fraction < best.fraction || (fraction == best.fraction && rec->serial < best.rec->serial)) {
+          btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+          best = RawHit{rec, fraction, n, r.m_hitPointLocal};
+          found = true;
+        }
+        // Hits as near as the best one still come (the tie goes to the older collider).
+        m_closestHitFraction = std::nextafter(best.fraction, 2.0f);
         return m_closestHitFraction;
       }
     } cb;
     cb.self = this;
+    cb.mask = mask;
+    cb.from = from;
+    cb.radius = radius;
+    cb.length = length;
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
     world.convexSweepTest(&sphere, a, b, cb, 0);
 
-    const RawHit* best = nullptr;
-    std::vector<const ColliderRec*> inside;
-    for (const RawHit& h : cb.hits) {
-      if (!passes(h.rec, mask)) continue;
-      if (convex(h.rec)) {
-        if (std::find(inside.begin(), inside.end(), h.rec) != inside.end()) continue;
-        if (signedDistance(h.rec, from, worldPose(h.rec), nullptr) < radius - 1e-5f) {
-          inside.push_back(h.rec);
-          continue;
-        }
-      } else if (h.fraction * length < 1e-5f) {
-        continue;  // a triangle it starts on
-      }
-      if (!best || h.fraction < best->fraction || (h.fraction == best->fraction && h.rec->serial < best->rec->serial))
-        best = &h;
-    }
+    const RawHit* best = cb.found ? &cb.best : nullptr;
     if (!best || best->fraction * length > maxDistance) return false;
     hit = RaycastHit{};
     hit.distance = best->fraction * length;
@@ -1365,7 +1408,7 @@ void Physics::setGravity(const Vec3& g) {
 }
 
 bool Physics::raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
-  auto hits = impl_->ray(origin, dir, maxDistance, layerMask);
+  auto hits = impl_->ray(origin, dir, maxDistance, layerMask, true);
   if (hits.empty()) return false;
   hit = hits.front();
   return true;
