@@ -9,6 +9,8 @@ namespace eng {
 
 namespace {
 uint64_t gVersion = 1;
+uint64_t gParentChanges = 1;
+uint64_t gStructure = 1;
 }
 
 // ---- layers ----
@@ -34,6 +36,9 @@ std::string Layer::name(int l) {
 // ---- Transform ----
 void Transform::touch() { version_ = ++gVersion; }
 uint64_t Transform::changeCount() { return gVersion; }
+uint64_t Transform::parentChanges() { return gParentChanges; }
+uint64_t Component::structureChanges() { return gStructure; }
+Component::~Component() { ++gStructure; }
 uint64_t Transform::version() const {
   uint64_t v = version_;
   for (Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
@@ -127,6 +132,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
   }
   parent_ = parent;
+  ++gParentChanges;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     setPosition(wp);
@@ -262,6 +268,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   c->go_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  ++gStructure;
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     if (World::exists()) World::current().registerBehaviour(b);
     b->awake();

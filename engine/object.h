@@ -18,6 +18,7 @@ namespace eng {
 class GameObject;
 class Transform;
 class Collider;
+class Behaviour;
 
 // Render / query layers by name. "IgnoreRaycast" is skipped by ray and sphere casts.
 namespace Layer {
@@ -96,6 +97,8 @@ class Transform {
   uint64_t version() const;
   // Bumped by every change of any transform: a cheap "did anything move?" test.
   static uint64_t changeCount();
+  // Bumped whenever any transform gets another parent.
+  static uint64_t parentChanges();
 
  private:
   friend class World;
@@ -111,7 +114,12 @@ class Transform {
 
 class Component {
  public:
-  virtual ~Component() = default;
+  virtual ~Component();
+  // The component as a Behaviour, or nullptr: cheaper than a dynamic_cast in hot loops.
+  virtual Behaviour* asBehaviour() { return nullptr; }
+  // Bumped whenever a component is added to or removed from any object: lets systems keep
+  // lists of the components they drive instead of scanning every object each frame.
+  static uint64_t structureChanges();
   GameObject* gameObject() const { return go_; }
   Transform& transform() const;
   // A disabled component gets no hooks; a disabled collider leaves the physics world.
@@ -132,6 +140,7 @@ class Component {
 // A component with game hooks. The World calls them; see engine/world.h for the order.
 class Behaviour : public Component {
  public:
+  Behaviour* asBehaviour() override { return this; }
   virtual void awake() {}        // when added (the object exists, fields may still be set after)
   virtual void start() {}        // once, before its first update or fixed update
   virtual void update() {}

@@ -243,6 +243,7 @@ struct PhysicsImpl {
   std::vector<ColliderRec*> awake;
   std::vector<ColliderRec*> idle;  // colliders out of the simulation, watched for coming back
   uint64_t seenChanges = 0;
+  uint64_t seenParents = 0, seenStructure = 0;  // hierarchy and component counts last synced
   bool dirty = true;  // something changed that the transforms do not show
   float lastDt = 0.02f;
 
@@ -657,8 +658,10 @@ struct PhysicsImpl {
         b->shapeDirty = true;
       }
     }
-    bool all = attachAll;
+    bool all = attachAll || Transform::parentChanges() != seenParents || Component::structureChanges() != seenStructure;
     attachAll = false;
+    seenParents = Transform::parentChanges();
+    seenStructure = Component::structureChanges();
     for (auto& rp : colliders) {
       ColliderRec* r = rp.get();
       if (r->dying) continue;
@@ -676,7 +679,8 @@ struct PhysicsImpl {
       uint64_t ver = c->transform().version();
       bool moved = ver != c->syncedVersion;
       BodyRec* host = r->body;
-      if (moved || all || r->attachDirty || !r->active) {
+      // The body a collider belongs to changes only with the hierarchy or the components.
+      if (all || r->attachDirty || !r->active) {
         host = hostOf(r);
         r->attachDirty = false;
       }
@@ -840,7 +844,7 @@ struct PhysicsImpl {
     if (!go || go->isDestroyed() || !go->activeInHierarchy()) return;
     std::vector<Behaviour*> bs;
     for (auto& c : go->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+      if (Behaviour* b = c->asBehaviour()) bs.push_back(b);
     for (Behaviour* b : bs) {
       ColliderRec* o = find(other);
       if (!o || !find(recv)) return;
