@@ -979,6 +979,68 @@ struct PhysicsImpl {
     return std::min(maxDistance, far + 1.0f);
   }
 
+  // The objects a ray or sweep from `from` to `to` can meet (Bullet's own broadphase walk,
+  // with the box [boxMin, boxMax] around the path), nearest bounds first, each with the
+  // fraction of the path where it reaches them (widened by `slack` metres).
+  struct Candidate {
+    float entry;
+    btCollisionObject* obj;
+  };
+  std::vector<Candidate> candidates(const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                                    const btVector3& boxMax, float slack) {
+    struct Walk : btBroadphaseRayCallback {
+      btVector3 from, path, boxMin, boxMax;
+      float slack;
+      std::vector<Candidate> found;
+      bool process(const btBroadphaseProxy* p) override {
+        if (!queryable(p)) return true;
+        btVector3 mn = p->m_aabbMin + boxMin - btVector3(slack, slack, slack);
+        btVector3 mx = p->m_aabbMax + boxMax + btVector3(slack, slack, slack);
+        float t0 = 0, t1 = 1;
+        for (int i = 0; i < 3; ++i) {
+          float o = from[i], d = path[i];
+          if (std::fabs(d) < 1e-12f) {
+            if (o < mn[i] || o > mx[i]) return true;
+            continue;
+          }
+          float a = (mn[i] - o) / d, b = (mx[i] - o) / d;
+          if (a > b) std::swap(a, b);
+          t0 = std::max(t0, a);
+          t1 = std::min(t1, b);
+          if (t0 > t1) return true;
+        }
+        found.push_back({t0, static_cast<btCollisionObject*>(p->m_clientObject)});
+        return true;
+      }
+    } walk;
+    walk.from = from;
+    walk.path = to - from;
+    walk.boxMin = boxMin;
+    walk.boxMax = boxMax;
+    walk.slack = slack;
+    // As Bullet's own ray and sweep callbacks set them up.
+    btVector3 dir = walk.path.fuzzyZero() ? btVector3(0, 0, 0) : walk.path.normalized();
+    for (int i = 0; i < 3; ++i) {
+      walk.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0;
+    }
+    walk.m_lambda_max = dir.dot(walk.path);
+    broadphase.rayTest(from, to, walk, boxMin, boxMax);
+    std::stable_sort(walk.found.begin(), walk.found.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.entry < b.entry; });
+    return walk.found;
+  }
+
+  // False when no hit on the object could count: every collider it stands for is skipped
+  // by the layer mask (or inactive).
+  bool mayCount(const btCollisionObject* o, uint32_t mask) const {
+    if (o->getUserIndex() == kColliderRec) return passes(static_cast<const ColliderRec*>(o->getUserPointer()), mask);
+    if (o->getUserIndex() != kBodyRec) return false;
+    for (const ColliderRec* m : static_cast<const BodyRec*>(o->getUserPointer())->members)
+      if (passes(m, mask)) return true;
+    return false;
+  }
+
   // Every hit along the ray, nearest first; with firstOnly just the nearest, and Bullet
   // is told to stop looking beyond it.
   std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
@@ -1034,7 +1096,17 @@ struct PhysicsImpl {
     cb.mask = mask;
     cb.from = from;
     cb.firstOnly = firstOnly;
-    world.rayTest(from, to, cb);
+    if (firstOnly) {
+      // Nearest bounds first; stop once the bounds lie beyond the best hit.
+      btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+      for (const Candidate& k : candidates(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), 0.05f)) {
+        if (!cb.hits.empty() && k.entry > cb.hits[0].fraction) break;
+        if (!mayCount(k.obj, mask)) continue;
+        btCollisionWorld::rayTestSingle(a, b, k.obj, k.obj->getCollisionShape(), k.obj->getWorldTransform(), cb);
+      }
+    } else {
+      world.rayTest(from, to, cb);
+    }
 
     std::vector<RawHit> best;
     for (const RawHit& h : cb.hits) {
@@ -1120,7 +1192,20 @@ struct PhysicsImpl {
     cb.radius = radius;
     cb.length = length;
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
-    world.convexSweepTest(&sphere, a, b, cb, 0);
+    // Nearest bounds first; stop once the bounds lie beyond the best hit.
+    btVector3 boxMin, boxMax;
+    sphere.getAabb(btTransform::getIdentity(), boxMin, boxMax);
+    for (const Candidate& k : candidates(from, to, boxMin, boxMax, 0.05f)) {
+      if (cb.found && k.entry > cb.best.fraction) break;
+      if (!mayCount(k.obj, mask)) continue;
+      // A convex collider the sphere starts in is skipped whatever the sweep finds on it.
+      if (k.obj->getUserIndex() == kColliderRec) {
+        auto* rec = static_cast<const ColliderRec*>(k.obj->getUserPointer());
+        if (convex(rec) && !cb.accept(rec, 1)) continue;
+      }
+      btCollisionWorld::objectQuerySingle(&sphere, a, b, k.obj, k.obj->getCollisionShape(), k.obj->getWorldTransform(),
+                                          cb, 0);
+    }
 
     const RawHit* best = cb.found ? &cb.best : nullptr;
     if (!best || best->fraction * length > maxDistance) return false;
