@@ -11,6 +11,7 @@ namespace {
 uint64_t gVersion = 1;
 uint64_t gParentChanges = 1;
 uint64_t gStructure = 1;
+uint64_t gActivation = 1;
 }
 
 // ---- layers ----
@@ -38,6 +39,8 @@ void Transform::touch() { version_ = ++gVersion; }
 uint64_t Transform::changeCount() { return gVersion; }
 uint64_t Transform::parentChanges() { return gParentChanges; }
 uint64_t Component::structureChanges() { return gStructure; }
+uint64_t GameObject::activationChanges() { return gActivation; }
+void GameObject::noteActivationChange() { ++gActivation; }
 Component::~Component() { ++gStructure; }
 uint64_t Transform::version() const {
   uint64_t v = version_;
@@ -176,6 +179,7 @@ Transform& Component::transform() const { return go_->transform(); }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  ++gActivation;
   onEnabledChanged();
 }
 bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->activeInHierarchy() && !go_->isDestroyed(); }
@@ -254,6 +258,7 @@ void GameObject::setActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  ++gActivation;
   propagateActive(was);
 }
 

@@ -189,6 +189,11 @@ class GameObject {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
 
+  // Bumped whenever any object is activated, deactivated or destroyed, or any component
+  // enabled or disabled: isActiveAndEnabled() of nothing changed while it stays the same.
+  static uint64_t activationChanges();
+  static void noteActivationChange();
+
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
   void setActive(bool on);

@@ -243,7 +243,8 @@ struct PhysicsImpl {
   std::vector<ColliderRec*> awake;
   std::vector<ColliderRec*> idle;  // colliders out of the simulation, watched for coming back
   uint64_t seenChanges = 0;
-  uint64_t seenParents = 0, seenStructure = 0;  // hierarchy and component counts last synced
+  uint64_t seenParents = 0, seenStructure = 0, seenActivation = 0;
+  bool deferAabbs = false;  // inside a step: its collision passes bring the bounds up to date  // hierarchy and component counts last synced
   bool dirty = true;  // something changed that the transforms do not show
   float lastDt = 0.02f;
 
@@ -453,7 +454,7 @@ struct PhysicsImpl {
   void place(ColliderRec* r) {
     r->obj->setWorldTransform(poseOf(r->c->transform()) * r->offset);
     if (r->inWorld) {
-      world.updateSingleAabb(r->obj.get());
+      if (!deferAabbs) world.updateSingleAabb(r->obj.get());
       wake(r);
     }
   }
@@ -662,11 +663,15 @@ struct PhysicsImpl {
     attachAll = false;
     seenParents = Transform::parentChanges();
     seenStructure = Component::structureChanges();
+    const bool activity = GameObject::activationChanges() != seenActivation;
+    seenActivation = GameObject::activationChanges();
     for (auto& rp : colliders) {
       ColliderRec* r = rp.get();
       if (r->dying) continue;
       Collider* c = r->c;
-      if (light && r->active && !all && !r->attachDirty && !r->shapeDirty && r->tf->version() == c->syncedVersion)
+      // Nothing about it changed since the last look.
+      if ((light || !activity) && r->active && !all && !r->attachDirty && !r->shapeDirty &&
+          r->tf->version() == c->syncedVersion)
         continue;
       bool act = c->isActiveAndEnabled();
       if (!act) {
@@ -713,7 +718,7 @@ struct PhysicsImpl {
       // Moved by code: a teleport, no velocity from it.
       b->rb->setWorldTransform(pose);
       b->rb->setInterpolationWorldTransform(pose);
-      world.updateSingleAabb(b->rb.get());
+      if (!deferAabbs) world.updateSingleAabb(b->rb.get());
       b->b->syncedVersion = ver;
     }
     idle.clear();
@@ -1526,6 +1531,7 @@ void Physics::step(float dt) {
   PhysicsImpl& I = *impl_;
   if (!(dt > 0) || !std::isfinite(dt)) return;
   I.lastDt = dt;
+  I.deferAabbs = true;
   I.sync();
   I.applyForces(dt);
   I.dispatcher.pass = PassDispatcher::Solids;
@@ -1535,6 +1541,7 @@ void Physics::step(float dt) {
   I.writeBack();
   // Children of bodies (triggers riding along) follow before contacts are read.
   I.sync();
+  I.deferAabbs = false;
   I.clearTriggerContacts();
   I.dispatcher.pass = PassDispatcher::All;
   I.world.performDiscreteCollisionDetection();
