@@ -95,6 +95,12 @@ class Renderer {
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   GLuint glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0}, glowDepth_ = 0;
   GLuint quadVao_ = 0;
+  // The sky gradient and the hills round the park (see drawBackdrop).
+  GLuint skyProg_ = 0, hillsProg_ = 0, hillsVao_ = 0, hillsVbo_ = 0;
+  int hillsVerts_ = 0;
+  void buildHills();
+  void drawBackdrop(const eng::Mat4& viewProj, const eng::Vec3& camPos, const eng::Vec3& lightDir,
+                    const eng::Color& sky);
   GLuint fxVao_ = 0, fxVbo_ = 0;
   GLuint discTex_ = 0, whiteTex_ = 0;
   int fbW_ = 0, fbH_ = 0, glowW_ = 0, glowH_ = 0;
