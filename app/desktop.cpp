@@ -269,6 +269,11 @@ std::string stampedName() {
 }
 }  // namespace
 
+namespace {
+// Set while the program's statics are made, just after the process starts.
+const auto gProcessStart = std::chrono::steady_clock::now();
+}  // namespace
+
 int runDesktop(const DesktopOptions& opt) {
   const bool timed = opt.benchFrames > 0;
   const bool shot = !opt.screenshotPath.empty() && opt.screenshotFrame > 0;
@@ -308,6 +313,12 @@ int runDesktop(const DesktopOptions& opt) {
       done = true;
     }
     shell.present();
+    if (frame == 1) {
+      glFinish();
+      eng::Log::info("desktop: first frame drawn " +
+                     std::to_string(std::lround(std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count())) +
+                     " ms after start");
+    }
     if (timed) {
       glFinish();
       if (frame > warmup) {
