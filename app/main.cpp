@@ -8,6 +8,7 @@
 #include "app/headless.h"
 #include "engine/clock.h"
 #include "engine/files.h"
+#include "engine/graphics.h"
 #include "engine/log.h"
 
 #if defined(JIB_HAVE_RENDER) && __has_include("app/desktop.h")
@@ -26,6 +27,7 @@ void usage() {
       "  --fullscreen        start in fullscreen (desktop)\n"
       "  --screenshot F --frames N  write the N-th frame as PNG to F and exit (desktop)\n"
       "  --bench-frames N    run N frames, print the median frame time and exit (desktop)\n"
+      "  --render-scale S    draw the 3D scene at S (0.5 to 1) of the window's size (desktop)\n"
       "  --scene NAME        first scene (desktop default: the start-up scene; headless: SoloPark)\n"
       "  --headless          run without window or sound\n"
       "  --seconds S         headless: game seconds to run (60 frames per second)\n"
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
     } else if (a == "--fullscreen") {
       fullscreen = true;
     } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames" ||
-               a == "--bench-frames") {
+               a == "--bench-frames" || a == "--render-scale") {
       if (!needValue(i, argc, a.c_str()) || !number(num)) return 2;
       if (a == "--seconds") h.seconds = num;
       if (a == "--seed") h.seed = uint64_t(num);
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
       if (a == "--height") height = int(num);
       if (a == "--frames") frames = int(num);
       if (a == "--bench-frames") benchFrames = int(num);
+      if (a == "--render-scale") eng::RenderSettings::setRenderScale(float(num));
     } else if (a == "--data-dir" || a == "--script" || a == "--trace" || a == "--summary" || a == "--scene" ||
                a == "--now" || a == "--screenshot") {
       if (!needValue(i, argc, a.c_str())) return 2;

@@ -111,22 +111,13 @@ void main() {
     float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - ndl));
     float z = p.z - bias;
 #if GATHER
-    // A 3 x 3 texel box slid smoothly under the point: four fetches of 2 x 2 compares,
-    // the outer rows and columns weighted by where the point sits. Soft, no stair steps.
+    // The 2 x 2 compares under the point in one fetch, blended by where the point sits
+    // between their centres: a smooth edge instead of stair steps, at the cost of one tap.
     vec2 c = p.xy / uShadowTexel - 0.5;
     vec2 f = fract(c);
-    vec2 i0 = floor(c);
-    vec4 wx = vec4(1.0 - f.x, 1.0, 1.0, f.x), wy = vec4(1.0 - f.y, 1.0, 1.0, f.y);
-    vec4 a = textureGather(uShadow, i0 * uShadowTexel, z);
-    vec4 b = textureGather(uShadow, (i0 + vec2(2.0, 0.0)) * uShadowTexel, z);
-    vec4 d = textureGather(uShadow, (i0 + vec2(0.0, 2.0)) * uShadowTexel, z);
-    vec4 e = textureGather(uShadow, (i0 + vec2(2.0, 2.0)) * uShadowTexel, z);
+    vec4 g = textureGather(uShadow, (floor(c) + 1.0) * uShadowTexel, z);
     // Gather order: x (left, top), y (right, top), z (right, bottom), w (left, bottom).
-    float s = dot(a, vec4(wx.x * wy.y, wx.y * wy.y, wx.y * wy.x, wx.x * wy.x)) +
-              dot(b, vec4(wx.z * wy.y, wx.w * wy.y, wx.w * wy.x, wx.z * wy.x)) +
-              dot(d, vec4(wx.x * wy.w, wx.y * wy.w, wx.y * wy.z, wx.x * wy.z)) +
-              dot(e, vec4(wx.z * wy.w, wx.w * wy.w, wx.w * wy.z, wx.z * wy.z));
-    s /= 9.0;
+    float s = dot(g, vec4((1.0 - f.x) * f.y, f.x * f.y, f.x * (1.0 - f.y), (1.0 - f.x) * (1.0 - f.y)));
 #else
     // 2 x 2 taps soften the edge.
     float s = texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
@@ -153,29 +144,27 @@ void main() {
 
 // The sky: a gradient from the haze at the horizon to a deeper blue overhead, drawn only
 // where nothing else was (at the far plane, after the opaque pass).
+// The far point of each pixel is interpolated from the corners (exact: the screen is flat
+// in those coordinates), so a pixel pays for one divide and a square root.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCamPos;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
-uniform vec3 uSunDir;  // towards the sun
 out vec4 outColor;
 void main() {
-  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 d = normalize(w.xyz / w.w - uCamPos);
-  float up = clamp(d.y, 0.0, 1.0);
-  vec3 c = mix(uHorizon, uZenith, pow(up, 0.55));
-  c += vec3(1.0, 0.92, 0.75) * 0.18 * pow(max(dot(d, uSunDir), 0.0), 24.0);
-  outColor = vec4(c, 1.0);
+  vec3 d = vFar.xyz / vFar.w - uCamPos;
+  float up = clamp(d.y * inversesqrt(dot(d, d)), 0.0, 1.0);
+  outColor = vec4(mix(uHorizon, uZenith, sqrt(up)), 1.0);
 }
 )";
 
@@ -1113,6 +1102,11 @@ void Renderer::shutdown() {
   shadowTex_ = glowTex_[0] = glowTex_[1] = discTex_ = whiteTex_ = 0;
   if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
   if (hillsVao_) glDeleteVertexArrays(1, &hillsVao_);
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneW_ = sceneH_ = 0;
   if (hillsVbo_) glDeleteBuffers(1, &hillsVbo_);
   for (GLuint* prog : {&skyProg_, &hillsProg_})
     if (*prog) glDeleteProgram(*prog);
@@ -1153,7 +1147,50 @@ void Renderer::ensureTargets(int w, int h) {
 
 // ===================================================================== frame
 
+void Renderer::ensureSceneTarget(int w, int h) {
+  if (sceneFbo_ && w == sceneW_ && h == sceneH_) return;
+  if (sceneFbo_) {
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteTextures(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+  }
+  sceneW_ = w;
+  sceneH_ = h;
+  sceneColor_ = makeTex(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    eng::Log::error("render: scene framebuffer incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void Renderer::drawScene(int w, int h, float dt) {
+  const float scale = eng::RenderSettings::renderScale();
+  if (scale >= 0.999f || w <= 0 || h <= 0) {
+    target_ = 0;
+    drawSceneAt(w, h, dt);
+    return;
+  }
+  // Fewer pixels to shade, then one filtered stretch into the window.
+  const int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
+  ensureSceneTarget(sw, sh);
+  target_ = sceneFbo_;
+  drawSceneAt(sw, sh, dt);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  target_ = 0;
+  checkGl("scaled scene");
+}
+
+void Renderer::drawSceneAt(int w, int h, float dt) {
   ++frame_;
   stats_ = {};
   auto mark = std::chrono::steady_clock::now();
@@ -1169,8 +1206,8 @@ void Renderer::drawScene(int w, int h, float dt) {
   if (frame_ % 120 == 0) sweep();
 
   const bool glow = eng::RenderSettings::glow();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDrawBuffer(GL_BACK);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
+  if (!target_) glDrawBuffer(GL_BACK);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -1267,7 +1304,7 @@ void Renderer::drawScene(int w, int h, float dt) {
       Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 1.f, 260.f);
       lightVP = lp * lv;
       drawShadows(items, lightVP);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, target_);
       glViewport(0, 0, w, h);
     }
     lap(FrameStats::Shadow);
@@ -1334,7 +1371,7 @@ void Renderer::drawScene(int w, int h, float dt) {
     drawRigs(viewProj, 0);
     drawItems(opaque, false);
     drawBatches(viewProj, 0);
-    drawBackdrop(viewProj, camPos, lightDir, bg);
+    drawBackdrop(viewProj, camPos, bg);
     lap(FrameStats::Opaque);
 
     glEnable(GL_BLEND);
@@ -1359,7 +1396,7 @@ void Renderer::drawScene(int w, int h, float dt) {
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, w, h);
   checkGl("drawScene");
 }
@@ -1409,7 +1446,7 @@ void Renderer::buildHills() {
 }
 
 // After the opaque pass: the hills, then the sky only where nothing was drawn.
-void Renderer::drawBackdrop(const Mat4& viewProj, const Vec3& camPos, const Vec3& lightDir, const eng::Color& sky) {
+void Renderer::drawBackdrop(const Mat4& viewProj, const Vec3& camPos, const eng::Color& sky) {
   const Vec3 horizon = horizonOf(sky);
   glDisable(GL_CULL_FACE);
   if (hillsProg_ && hillsVerts_) {
@@ -1425,7 +1462,6 @@ void Renderer::drawBackdrop(const Mat4& viewProj, const Vec3& camPos, const Vec3
     setUniform(skyProg_, "uCamPos", camPos);
     setUniform(skyProg_, "uHorizon", horizon);
     setUniform(skyProg_, "uZenith", Vec3(sky.r, sky.g, sky.b) * Vec3(0.55f, 0.7f, 0.92f));
-    setUniform(skyProg_, "uSunDir", -lightDir);
     glDepthMask(GL_FALSE);
     glBindVertexArray(quadVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -1748,7 +1784,7 @@ void Renderer::drawGlow(int w, int h, const Mat4& viewProj, const std::vector<It
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
   // 3. Added onto the picture over the same area.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, w, h);
   int x0 = gx0 * w / glowW_, y0 = gy0 * h / glowH_;
   int x1 = std::min(w, (gx1 * w + glowW_ - 1) / glowW_), y1 = std::min(h, (gy1 * h + glowH_ - 1) / glowH_);
