@@ -35,7 +35,18 @@ std::string Layer::name(int l) {
 }
 
 // ---- Transform ----
-void Transform::touch() { version_ = ++gVersion; }
+// A change is stamped on the whole subtree at once, so reading a version is one compare
+// instead of a walk up the parents (physics reads them far more often than they change).
+void Transform::touch() {
+  version_ = ++gVersion;
+  stampChildren(version_);
+}
+void Transform::stampChildren(uint64_t v) {
+  for (Transform* c : children_) {
+    c->inherited_ = v;
+    c->stampChildren(v);
+  }
+}
 uint64_t Transform::changeCount() { return gVersion; }
 uint64_t Transform::parentChanges() { return gParentChanges; }
 uint64_t Component::structureChanges() { return gStructure; }
@@ -43,9 +54,7 @@ uint64_t GameObject::activationChanges() { return gActivation; }
 void GameObject::noteActivationChange() { ++gActivation; }
 Component::~Component() { ++gStructure; }
 uint64_t Transform::version() const {
-  uint64_t v = version_;
-  for (Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
-  return v;
+  return std::max(version_, inherited_);
 }
 
 void Transform::setLocalPosition(const Vec3& p) { localPos_ = p; touch(); }
@@ -137,6 +146,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   ++gParentChanges;
   if (parent_) parent_->children_.push_back(this);
+  inherited_ = parent_ ? parent_->version() : 0;
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);

@@ -103,6 +103,7 @@ class Transform {
  private:
   friend class World;
   void touch();
+  void stampChildren(uint64_t v);
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -110,6 +111,7 @@ class Transform {
   Quat localRot_{1, 0, 0, 0};
   Vec3 localScale_{1};
   uint64_t version_ = 1;
+  uint64_t inherited_ = 0;  // the latest change of any parent
 };
 
 class Component {

@@ -242,6 +242,7 @@ struct PhysicsImpl {
   bool attachAll = false;
   std::vector<ColliderRec*> awake;
   std::vector<ColliderRec*> idle;  // colliders out of the simulation, watched for coming back
+  bool idleStale = true;           // some collider came or went, or changed its activity
   uint64_t seenChanges = 0;
   uint64_t seenParents = 0, seenStructure = 0, seenActivation = 0;
   bool deferAabbs = false;  // inside a step: its collision passes bring the bounds up to date  // hierarchy and component counts last synced
@@ -266,6 +267,7 @@ struct PhysicsImpl {
     r->serial = nextSerial++;
     c->impl = r.get();
     c->syncedVersion = 0;
+    idleStale = true;
     bySerial[r->serial] = r.get();
     colliders.push_back(std::move(r));
     return colliders.back().get();
@@ -678,6 +680,7 @@ struct PhysicsImpl {
         if (r->active) {
           detach(r);
           r->active = false;
+          idleStale = true;
         }
         continue;
       }
@@ -696,6 +699,7 @@ struct PhysicsImpl {
         if (rebuild) buildShape(r);
         attach(r, host);
         r->active = true;
+        idleStale = true;
       } else if (moved) {
         if (r->body)
           updateLocal(r);
@@ -721,9 +725,12 @@ struct PhysicsImpl {
       if (!deferAabbs) world.updateSingleAabb(b->rb.get());
       b->b->syncedVersion = ver;
     }
-    idle.clear();
-    for (auto& rp : colliders)
-      if (!rp->active && !rp->dying) idle.push_back(rp.get());
+    if (idleStale) {
+      idle.clear();
+      for (auto& rp : colliders)
+        if (!rp->active && !rp->dying) idle.push_back(rp.get());
+    }
+    idleStale = false;
     seenChanges = transformChanges();
     dirty = false;
   }
@@ -908,6 +915,7 @@ struct PhysicsImpl {
     others.erase(std::unique(others.begin(), others.end()), others.end());
     detach(r);
     r->active = false;
+    idleStale = true;
     GameObject* mine = r->c->gameObject();
     for (uint64_t o : others) tellSide(o, r->serial, Exit, mine);
     bySerial.erase(r->serial);
@@ -924,6 +932,7 @@ struct PhysicsImpl {
     for (ColliderRec* m : b->members) {
       m->body = nullptr;
       m->active = false;
+      idleStale = true;
       m->attachDirty = true;
     }
     b->members.clear();
