@@ -675,6 +675,10 @@ struct PhysicsImpl {
       if ((light || !activity) && r->active && !all && !r->attachDirty && !r->shapeDirty &&
           r->tf->version() == c->syncedVersion)
         continue;
+      // Queries never see the IgnoreRaycast layer: its moved triggers wait for the step.
+      if (light && r->active && !r->body && !all && !r->attachDirty && !r->shapeDirty &&
+          c->gameObject()->layer == Layer::IgnoreRaycast && !scaleChanged(r))
+        continue;
       bool act = c->isActiveAndEnabled();
       if (!act) {
         if (r->active) {
