@@ -144,28 +144,32 @@ void main() {
 
 // The sky: a gradient from the haze at the horizon to a deeper blue overhead, drawn only
 // where nothing else was (at the far plane, after the opaque pass).
-// The far point of each pixel is interpolated from the corners (exact: the screen is flat
-// in those coordinates), so a pixel pays for one divide and a square root.
+// Drawn as a grid of 16 x 24 cells over the screen whose corners take the colour of their
+// direction: a pixel only blends the colours of its cell (cheap on a software rasteriser).
 const char* kSkyVs = R"(#version 330 core
 uniform mat4 uInvViewProj;
-out vec4 vFar;
+uniform vec3 uCamPos;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec3 vColor;
+const int kCols = 16, kRows = 24;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+  int cx = cell % kCols, cy = cell / kCols;
+  // Two triangles a cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(cx + dx) / float(kCols), float(cy + dy) / float(kRows)) * 2.0 - 1.0;
+  vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec3 d = normalize(w.xyz / w.w - uCamPos);
+  vColor = mix(uHorizon, uZenith, sqrt(clamp(d.y, 0.0, 1.0)));
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 const char* kSkyFs = R"(#version 330 core
-in vec4 vFar;
-uniform vec3 uCamPos;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
+in vec3 vColor;
 out vec4 outColor;
-void main() {
-  vec3 d = vFar.xyz / vFar.w - uCamPos;
-  float up = clamp(d.y * inversesqrt(dot(d, d)), 0.0, 1.0);
-  outColor = vec4(mix(uHorizon, uZenith, sqrt(up)), 1.0);
-}
+void main() { outColor = vec4(vColor, 1.0); }
 )";
 
 // Hills around the park: rings that stay centred on the camera, so they never come nearer.
@@ -1464,7 +1468,7 @@ void Renderer::drawBackdrop(const Mat4& viewProj, const Vec3& camPos, const eng:
     setUniform(skyProg_, "uZenith", Vec3(sky.r, sky.g, sky.b) * Vec3(0.55f, 0.7f, 0.92f));
     glDepthMask(GL_FALSE);
     glBindVertexArray(quadVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 16 * 24 * 6);
     glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);
