@@ -125,12 +125,19 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     eng::Scenes::load(0);
     eng::Scenes::applyPending();
   }
+  // The sounds are made off the game thread, so the first frame does not wait for them;
+  // a clip played before its turn is made on the spot.
+  if (audioOn_)
+    soundMaker_ = std::thread([clips = eng::Audio::allClips()] {
+      for (const auto& c : clips) c->pcm();
+    });
   return true;
 }
 
 void DesktopShell::close() {
   if (!sdlVideo_) return;
   eng::Prefs::flush();
+  if (soundMaker_.joinable()) soundMaker_.join();
   if (audioOn_) {
     eng::Audio::setBackend(nullptr);
     audio_.close();
@@ -304,6 +311,11 @@ std::string stampedName() {
 }
 }  // namespace
 
+namespace {
+// Set while the program's statics are made, just after the process starts.
+const auto gProcessStart = std::chrono::steady_clock::now();
+}  // namespace
+
 int runDesktop(const DesktopOptions& opt) {
   const bool timed = opt.benchFrames > 0;
   const bool shot = !opt.screenshotPath.empty() && opt.screenshotFrame > 0;
@@ -363,6 +375,12 @@ int runDesktop(const DesktopOptions& opt) {
       done = true;
     }
     shell.present();
+    if (frame == 1) {
+      glFinish();
+      eng::Log::info("desktop: first frame drawn " +
+                     std::to_string(std::lround(std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count())) +
+                     " ms after start");
+    }
     if (timed) {
       glFinish();
       if (frame > warmup) {

@@ -91,16 +91,17 @@ void OpenAlBackend::close() {
 }
 
 ALuint OpenAlBackend::bufferFor(const std::shared_ptr<eng::AudioClip>& clip) {
-  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+  if (!clip || clip->pcm().empty() || clip->sampleRate <= 0) return 0;
   auto it = buffers_.find(clip.get());
   if (it != buffers_.end()) {
     if (!it->second.owner.expired()) return it->second.buf;
     alDeleteBuffers(1, &it->second.buf);
     buffers_.erase(it);
   }
-  std::vector<int16_t> pcm(clip->samples.size());
+  const std::vector<float>& samples = clip->pcm();
+  std::vector<int16_t> pcm(samples.size());
   for (size_t i = 0; i < pcm.size(); ++i) {
-    float v = clip->samples[i];
+    float v = samples[i];
     if (!std::isfinite(v)) v = 0;
     pcm[i] = int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
   }
@@ -172,7 +173,7 @@ void OpenAlBackend::sync(eng::AudioSource& s) {
 
   ALint st = 0;
   alGetSourcei(v.src, AL_SOURCE_STATE, &st);
-  if (s.isPlaying() && clip && !clip->samples.empty()) {
+  if (s.isPlaying() && clip && !clip->pcm().empty()) {
     // Here s.time() is the engine's own clock (playPosition answers -1 during a sync),
     // so a setTime shows up as a jump against the device's offset.
     float want = s.time();

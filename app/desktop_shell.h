@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/desktop.h"
 #include "app/desktop_audio.h"
@@ -71,6 +72,7 @@ class DesktopShell {
   DeviceInput devices_;
   OpenAlBackend audio_;
   bool audioOn_ = false;
+  std::thread soundMaker_;  // makes the synthesised clips after start-up
   bool sdlVideo_ = false;
   int fbW_ = 1, fbH_ = 1, winW_ = 1, winH_ = 1;
   bool drawn_ = false;

@@ -8,6 +8,7 @@
 #include "app/headless.h"
 #include "engine/clock.h"
 #include "engine/files.h"
+#include "engine/graphics.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "otherpark/ParkShare.h"
@@ -29,6 +30,7 @@ void usage() {
       "  --fullscreen        start in fullscreen (desktop)\n"
       "  --screenshot F --frames N  write the N-th frame as PNG to F and exit (desktop)\n"
       "  --bench-frames N    run N frames, print the median frame time and exit (desktop)\n"
+      "  --render-scale S    draw the 3D scene at S (0.5 to 1) of the window's size (desktop)\n"
       "  --scene NAME        first scene (desktop default: the start-up scene; headless: SoloPark)\n"
       "  --headless          run without window or sound\n"
       "  --battle            start in a battle (same as --scene Battle); headless: run it to the result\n"
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
       if (!needValue(i, argc, a.c_str())) return 2;
       (a == "--replay" ? h.replayPath : h.recordPath) = value();
     } else if (a == "--seconds" || a == "--seed" || a == "--width" || a == "--height" || a == "--frames" ||
-               a == "--bench-frames") {
+               a == "--bench-frames" || a == "--render-scale") {
       if (!needValue(i, argc, a.c_str()) || !number(num)) return 2;
       if (a == "--seconds") {
         h.seconds = num;
@@ -106,6 +108,7 @@ int main(int argc, char** argv) {
       if (a == "--height") height = int(num);
       if (a == "--frames") frames = int(num);
       if (a == "--bench-frames") benchFrames = int(num);
+      if (a == "--render-scale") eng::RenderSettings::setRenderScale(float(num));
     } else if (a == "--data-dir" || a == "--script" || a == "--trace" || a == "--summary" || a == "--scene" ||
                a == "--now" || a == "--screenshot" || a == "--export-park" || a == "--import-park") {
       if (!needValue(i, argc, a.c_str())) return 2;

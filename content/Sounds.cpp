@@ -548,7 +548,7 @@ void registerGameSounds() {
       auto c = std::make_shared<eng::AudioClip>();
       c->name = d.name;
       c->sampleRate = kRate;
-      c->samples = d.make();
+      c->make = d.make;  // made on first use, not at start-up
       built.push_back(c);
     }
   }

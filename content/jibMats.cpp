@@ -21,16 +21,16 @@ struct MatDef {
 
 // Ids are stored in park files: append only, never reorder.
 const MatDef kMats[] = {
-    {"concrete", {0.72f, 0.72f, 0.70f, 1}, 0},      {"concrete_dark", {0.45f, 0.46f, 0.47f, 1}, 0},
+    {"concrete", {0.56f, 0.57f, 0.59f, 1}, 0},      {"concrete_dark", {0.45f, 0.46f, 0.47f, 1}, 0},
     {"wood", {0.78f, 0.58f, 0.36f, 1}, 1},          {"wood_dark", {0.50f, 0.34f, 0.20f, 1}, 1},
     {"plywood_blue", {0.30f, 0.50f, 0.78f, 1}, 1},  {"painted_red", {0.80f, 0.22f, 0.20f, 1}, 2},
     {"painted_blue", {0.20f, 0.38f, 0.80f, 1}, 2},  {"painted_green", {0.25f, 0.62f, 0.32f, 1}, 2},
-    {"metal", {0.70f, 0.73f, 0.76f, 1}, 3},         {"metal_dark", {0.32f, 0.34f, 0.37f, 1}, 3},
+    {"metal", {0.96f, 0.62f, 0.14f, 1}, 3},         {"metal_dark", {0.32f, 0.34f, 0.37f, 1}, 3},
     {"diamond_plate", {0.66f, 0.68f, 0.70f, 1}, 4}, {"painted_yellow", {0.92f, 0.78f, 0.18f, 1}, 2},
     {"painted_white", {0.92f, 0.92f, 0.90f, 1}, 2}, {"brick", {0.66f, 0.32f, 0.24f, 1}, 5},
     {"asphalt", {0.28f, 0.28f, 0.30f, 1}, 0},       {"granite", {0.58f, 0.55f, 0.56f, 1}, 6},
     {"graffiti", {0.55f, 0.55f, 0.58f, 1}, 7},      {"checker", {0.85f, 0.85f, 0.85f, 1}, 8},
-    {"rail_steel", {0.78f, 0.80f, 0.84f, 1}, 3},    {"rail_red", {0.82f, 0.18f, 0.16f, 1}, 3},
+    {"rail_steel", {0.40f, 0.44f, 0.50f, 1}, 3},    {"rail_red", {0.82f, 0.18f, 0.16f, 1}, 3},
     {"rail_black", {0.14f, 0.14f, 0.16f, 1}, 3},    {"rail_yellow", {0.95f, 0.80f, 0.10f, 1}, 3},
     {"skatelite", {0.20f, 0.20f, 0.22f, 1}, 0},     {"tiles", {0.80f, 0.78f, 0.72f, 1}, 9},
 };
@@ -56,8 +56,10 @@ float shade(int pattern, int x, int y, uint32_t seed, eng::Color& tint) {
     }
     case 2:  // paint: almost flat with wear
       return 0.95f + 0.04f * n4 + (n > 0.985f ? -0.25f : 0.0f);
-    case 3:  // brushed metal
-      return 0.86f + 0.10f * noise01(0, y, seed) + 0.04f * n;
+    case 3: {  // brushed metal, with a bright band where the sky catches it
+      float band = std::exp(-0.5f * std::pow((y % 64 - 22) / 6.0f, 2.0f));
+      return 0.78f + 0.10f * noise01(0, y, seed) + 0.04f * n + 0.35f * band;
+    }
     case 4: {  // diamond plate
       int cx = x % 16, cy = y % 16;
       bool bump = std::abs(cx - cy) <= 1 || std::abs(cx + cy - 16) <= 1;
@@ -86,9 +88,9 @@ float shade(int pattern, int x, int y, uint32_t seed, eng::Color& tint) {
     }
     case 8:  // checker
       return ((x / 32 + y / 32) % 2) ? 1.0f : 0.35f;
-    case 9: {  // square tiles
+    case 9: {  // square tiles: thin grout lines that stay in the background
       bool grout = (x % 32 == 0) || (y % 32 == 0);
-      return grout ? 0.6f : 0.92f + 0.06f * n4;
+      return grout ? 0.84f : 0.92f + 0.04f * n4 + 0.03f * noise01(x / 32, y / 32, seed);
     }
     default:  // concrete: fine grain and soft blotches
       return 0.86f + 0.08f * n + 0.06f * n4;
@@ -119,7 +121,7 @@ struct FloorDef {
 };
 const FloorDef kFloors[kFloorCount] = {
     {{0.62f, 0.62f, 0.60f, 1}, 0}, {{0.34f, 0.34f, 0.36f, 1}, 0}, {{0.70f, 0.68f, 0.64f, 1}, 9},
-    {{0.56f, 0.52f, 0.50f, 1}, 6}, {{0.48f, 0.60f, 0.44f, 1}, 0}, {{0.66f, 0.66f, 0.66f, 1}, 9},
+    {{0.56f, 0.52f, 0.50f, 1}, 6}, {{0.48f, 0.60f, 0.44f, 1}, 0}, {{0.70f, 0.69f, 0.66f, 1}, 9},
     {{0.60f, 0.44f, 0.36f, 1}, 5}, {{0.74f, 0.74f, 0.74f, 1}, 8}, {{0.42f, 0.50f, 0.62f, 1}, 2},
     {{0.60f, 0.56f, 0.46f, 1}, 1},
 };

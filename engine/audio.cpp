@@ -10,6 +10,20 @@
 
 namespace eng {
 
+const std::vector<float>& AudioClip::pcm() {
+  std::lock_guard<std::mutex> lock(building_);
+  if (!built_) {
+    built_ = true;
+    if (make && samples.empty()) samples = make();
+  }
+  return samples;
+}
+
+bool AudioClip::ready() {
+  std::lock_guard<std::mutex> lock(building_);
+  return built_ || !make;
+}
+
 namespace Audio {
 namespace {
 
@@ -37,6 +51,12 @@ std::shared_ptr<AudioClip> clip(const std::string& name) {
   if (it != st().clips.end()) return it->second;
   if (!name.empty() && st().reported.insert(name).second) Log::warning("Audio: no clip \"" + name + "\"");
   return nullptr;
+}
+
+std::vector<std::shared_ptr<AudioClip>> allClips() {
+  std::vector<std::shared_ptr<AudioClip>> out;
+  for (auto& [n, c] : st().clips) out.push_back(c);
+  return out;
 }
 
 void setBackend(AudioBackend* b) { st().backend = b; }

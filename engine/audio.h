@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +14,20 @@
 
 namespace eng {
 
+// A clip's samples are either given or made by `make` on first use (from any thread:
+// the desktop builds them on a worker, a headless run only the ones it plays).
 struct AudioClip {
   std::string name;
   int sampleRate = 44100;
-  std::vector<float> samples;  // mono, [-1, 1]
-  float length() const { return sampleRate > 0 ? float(samples.size()) / float(sampleRate) : 0.f; }
+  std::vector<float> samples;  // mono, [-1, 1]; read through pcm() when `make` is set
+  std::function<std::vector<float>()> make;
+  const std::vector<float>& pcm();
+  bool ready();  // the samples exist (made or given)
+  float length() { return sampleRate > 0 ? float(pcm().size()) / float(sampleRate) : 0.f; }
+
+ private:
+  std::mutex building_;
+  bool built_ = false;
 };
 
 class AudioSource;
@@ -40,6 +51,8 @@ AudioBackend* backend();
 void setPaused(bool p);
 bool paused();
 void clearClips();  // tests
+// Every registered clip (a worker can make their samples ahead of use).
+std::vector<std::shared_ptr<AudioClip>> allClips();
 }  // namespace Audio
 
 class AudioSource : public Component {

@@ -117,6 +117,9 @@ bool glow() { return gGlow; }
 void setGlow(bool on) { gGlow = on; }
 Color ambient() { return gAmbient; }
 void setAmbient(Color c) { gAmbient = c; }
+float gScale = 1;
+float renderScale() { return gScale; }
+void setRenderScale(float s) { gScale = std::isfinite(s) ? std::clamp(s, 0.5f, 1.f) : 1.f; }
 }  // namespace RenderSettings
 
 namespace Screen {

@@ -129,6 +129,10 @@ bool glow();
 void setGlow(bool on);
 Color ambient();
 void setAmbient(Color c);
+// The share of the window's size the 3D scene is drawn at (then scaled up; the UI stays
+// sharp): 1 by default, kept within [0.5, 1].
+float renderScale();
+void setRenderScale(float s);
 }  // namespace RenderSettings
 
 // Screen read-back: a rectangle of the rendered screen (pixels, origin bottom-left as

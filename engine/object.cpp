@@ -9,6 +9,9 @@ namespace eng {
 
 namespace {
 uint64_t gVersion = 1;
+uint64_t gParentChanges = 1;
+uint64_t gStructure = 1;
+uint64_t gActivation = 1;
 }
 
 // ---- layers ----
@@ -32,12 +35,26 @@ std::string Layer::name(int l) {
 }
 
 // ---- Transform ----
-void Transform::touch() { version_ = ++gVersion; }
+// A change is stamped on the whole subtree at once, so reading a version is one compare
+// instead of a walk up the parents (physics reads them far more often than they change).
+void Transform::touch() {
+  version_ = ++gVersion;
+  stampChildren(version_);
+}
+void Transform::stampChildren(uint64_t v) {
+  for (Transform* c : children_) {
+    c->inherited_ = v;
+    c->stampChildren(v);
+  }
+}
 uint64_t Transform::changeCount() { return gVersion; }
+uint64_t Transform::parentChanges() { return gParentChanges; }
+uint64_t Component::structureChanges() { return gStructure; }
+uint64_t GameObject::activationChanges() { return gActivation; }
+void GameObject::noteActivationChange() { ++gActivation; }
+Component::~Component() { ++gStructure; }
 uint64_t Transform::version() const {
-  uint64_t v = version_;
-  for (Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
-  return v;
+  return std::max(version_, inherited_);
 }
 
 void Transform::setLocalPosition(const Vec3& p) { localPos_ = p; touch(); }
@@ -127,7 +144,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     c.erase(std::remove(c.begin(), c.end(), this), c.end());
   }
   parent_ = parent;
+  ++gParentChanges;
   if (parent_) parent_->children_.push_back(this);
+  inherited_ = parent_ ? parent_->version() : 0;
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);
@@ -170,6 +189,7 @@ Transform& Component::transform() const { return go_->transform(); }
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  ++gActivation;
   onEnabledChanged();
 }
 bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->activeInHierarchy() && !go_->isDestroyed(); }
@@ -248,6 +268,7 @@ void GameObject::setActive(bool on) {
   if (active_ == on) return;
   bool was = activeInHierarchy();
   active_ = on;
+  ++gActivation;
   propagateActive(was);
 }
 
@@ -262,6 +283,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   c->go_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
+  ++gStructure;
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
     if (World::exists()) World::current().registerBehaviour(b);
     b->awake();

@@ -18,6 +18,7 @@ namespace eng {
 class GameObject;
 class Transform;
 class Collider;
+class Behaviour;
 
 // Render / query layers by name. "IgnoreRaycast" is skipped by ray and sphere casts.
 namespace Layer {
@@ -96,10 +97,13 @@ class Transform {
   uint64_t version() const;
   // Bumped by every change of any transform: a cheap "did anything move?" test.
   static uint64_t changeCount();
+  // Bumped whenever any transform gets another parent.
+  static uint64_t parentChanges();
 
  private:
   friend class World;
   void touch();
+  void stampChildren(uint64_t v);
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -107,11 +111,17 @@ class Transform {
   Quat localRot_{1, 0, 0, 0};
   Vec3 localScale_{1};
   uint64_t version_ = 1;
+  uint64_t inherited_ = 0;  // the latest change of any parent
 };
 
 class Component {
  public:
-  virtual ~Component() = default;
+  virtual ~Component();
+  // The component as a Behaviour, or nullptr: cheaper than a dynamic_cast in hot loops.
+  virtual Behaviour* asBehaviour() { return nullptr; }
+  // Bumped whenever a component is added to or removed from any object: lets systems keep
+  // lists of the components they drive instead of scanning every object each frame.
+  static uint64_t structureChanges();
   GameObject* gameObject() const { return go_; }
   Transform& transform() const;
   // A disabled component gets no hooks; a disabled collider leaves the physics world.
@@ -132,6 +142,7 @@ class Component {
 // A component with game hooks. The World calls them; see engine/world.h for the order.
 class Behaviour : public Component {
  public:
+  Behaviour* asBehaviour() override { return this; }
   virtual void awake() {}        // when added (the object exists, fields may still be set after)
   virtual void start() {}        // once, before its first update or fixed update
   virtual void update() {}
@@ -179,6 +190,11 @@ class GameObject {
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
+
+  // Bumped whenever any object is activated, deactivated or destroyed, or any component
+  // enabled or disabled: isActiveAndEnabled() of nothing changed while it stays the same.
+  static uint64_t activationChanges();
+  static void noteActivationChange();
 
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;

@@ -27,12 +27,40 @@ namespace {
 constexpr int kColliderRec = 1;
 constexpr int kBodyRec = 2;
 
-// Broadphase groups: static solids never pair with each other or with kinematic bodies.
-constexpr int kGStatic = 1, kGDynamic = 2, kGKinematic = 4, kGTrigger = 8;
-constexpr int kMaskStatic = kGDynamic | kGTrigger;
-constexpr int kMaskDynamic = kGStatic | kGDynamic | kGKinematic | kGTrigger;
-constexpr int kMaskKinematic = kGDynamic | kGTrigger;
-constexpr int kMaskTrigger = kGStatic | kGDynamic | kGKinematic | kGTrigger;
+// Broadphase groups. Only pairs with a rigid body on at least one side are ever made:
+// static solids and static triggers (no body) never pair with each other, and static
+// solids not with kinematic bodies either. A trigger that rides on a body (a skater's
+// probe) pairs with everything.
+constexpr int kGStatic = 1, kGDynamic = 2, kGKinematic = 4, kGTrigger = 8, kGBodyTrigger = 16;
+constexpr int kMaskStatic = kGDynamic | kGBodyTrigger;
+constexpr int kMaskDynamic = kGStatic | kGDynamic | kGKinematic | kGTrigger | kGBodyTrigger;
+constexpr int kMaskKinematic = kGDynamic | kGTrigger | kGBodyTrigger;
+constexpr int kMaskTrigger = kGDynamic | kGKinematic | kGBodyTrigger;
+constexpr int kMaskBodyTrigger = kGStatic | kGDynamic | kGKinematic | kGTrigger | kGBodyTrigger;
+
+bool isTriggerObject(const btCollisionObject* o) { return o->getUserIndex2() == 1; }
+
+// Each pair is tested once a step: solid pairs in the step itself (they feed the
+// solver), pairs with a trigger after it, when the bodies have moved and the triggers
+// riding on them have followed.
+class PassDispatcher : public btCollisionDispatcher {
+ public:
+  enum Pass { All, Solids, Triggers };
+  explicit PassDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { setNearCallback(nearPass); }
+  Pass pass = All;
+
+ private:
+  static void nearPass(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    Pass p = static_cast<PassDispatcher&>(d).pass;
+    if (p != All) {
+      auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      bool trigger = isTriggerObject(o0) || isTriggerObject(o1);
+      if (trigger != (p == Triggers)) return;
+    }
+    defaultNearCallback(pair, d, info);
+  }
+};
 
 // A contact at most this far apart counts as touching for triggers and overlaps.
 constexpr float kTouch = 1e-4f;
@@ -142,6 +170,7 @@ struct ColliderRec {
   std::unique_ptr<btCollisionObject> obj;  // its own object (static solid or trigger)
   bool inWorld = false;
   bool awake = false;
+  bool bodyTrigger = false;  // in the broadphase group of triggers riding on a body
   BodyRec* body = nullptr;  // the body whose shape it is part of
   RigidBody* attached = nullptr;
   int child = 0;
@@ -164,6 +193,33 @@ struct BodyRec {
   bool dying = false;
 };
 
+namespace {
+uint64_t serialOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kColliderRec) return static_cast<const ColliderRec*>(o->getUserPointer())->serial;
+  if (o->getUserIndex() == kBodyRec) return static_cast<const BodyRec*>(o->getUserPointer())->serial;
+  return 0;
+}
+
+// Solves each group's contacts in the order of the records' serials: Bullet's own order
+// follows the history of every pair in the world, so contacts that have nothing to do
+// with a body could change the last digits of how it lands.
+class OrderedSolver : public btSequentialImpulseConstraintSolver {
+ public:
+  btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                      btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                      btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override {
+    auto key = [](const btPersistentManifold* m) {
+      uint64_t a = serialOf(m->getBody0()), b = serialOf(m->getBody1());
+      return std::pair(std::min(a, b), std::max(a, b));
+    };
+    std::stable_sort(manifolds, manifolds + numManifolds,
+                     [&](const btPersistentManifold* x, const btPersistentManifold* y) { return key(x) < key(y); });
+    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                           numConstraints, info, debugDrawer, dispatcher);
+  }
+};
+}  // namespace
+
 struct PhysicsImpl {
   explicit PhysicsImpl(Physics* p) : self(p) {
     world.setGravity(btVector3(0, 0, 0));
@@ -174,9 +230,9 @@ struct PhysicsImpl {
 
   Physics* self;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  PassDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  OrderedSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // creation order
@@ -186,7 +242,10 @@ struct PhysicsImpl {
   bool attachAll = false;
   std::vector<ColliderRec*> awake;
   std::vector<ColliderRec*> idle;  // colliders out of the simulation, watched for coming back
+  bool idleStale = true;           // some collider came or went, or changed its activity
   uint64_t seenChanges = 0;
+  uint64_t seenParents = 0, seenStructure = 0, seenActivation = 0;
+  bool deferAabbs = false;  // inside a step: its collision passes bring the bounds up to date  // hierarchy and component counts last synced
   bool dirty = true;  // something changed that the transforms do not show
   float lastDt = 0.02f;
 
@@ -208,6 +267,7 @@ struct PhysicsImpl {
     r->serial = nextSerial++;
     c->impl = r.get();
     c->syncedVersion = 0;
+    idleStale = true;
     bySerial[r->serial] = r.get();
     colliders.push_back(std::move(r));
     return colliders.back().get();
@@ -373,6 +433,18 @@ struct PhysicsImpl {
   }
   // Objects that did not move since the last collision pass keep their contacts without
   // being tested again; bodies are always tested.
+  void sleepSolids() {
+    size_t keep = 0;
+    for (ColliderRec* r : awake) {
+      if (r->obj && isTriggerObject(r->obj.get())) {
+        awake[keep++] = r;
+        continue;
+      }
+      r->awake = false;
+      if (r->obj) r->obj->forceActivationState(ISLAND_SLEEPING);
+    }
+    awake.resize(keep);
+  }
   void sleepAll() {
     for (ColliderRec* r : awake) {
       r->awake = false;
@@ -384,7 +456,7 @@ struct PhysicsImpl {
   void place(ColliderRec* r) {
     r->obj->setWorldTransform(poseOf(r->c->transform()) * r->offset);
     if (r->inWorld) {
-      world.updateSingleAabb(r->obj.get());
+      if (!deferAabbs) world.updateSingleAabb(r->obj.get());
       wake(r);
     }
   }
@@ -440,12 +512,22 @@ struct PhysicsImpl {
     o->setRestitution(c->def().bounciness);
     o->setUserIndex3(combineBits(c->def()));
     o->setWorldTransform(poseOf(c->transform()) * r->offset);
-    if (c->isTrigger())
+    r->bodyTrigger = c->isTrigger() && ridesBody(r);
+    if (r->bodyTrigger)
+      world.addCollisionObject(o, kGBodyTrigger, kMaskBodyTrigger);
+    else if (c->isTrigger())
       world.addCollisionObject(o, kGTrigger, kMaskTrigger);
     else
       world.addCollisionObject(o, kGStatic, kMaskStatic);
     r->inWorld = true;
     wake(r);
+  }
+
+  // A trigger belongs to a body when one in its parents takes part in the simulation.
+  bool ridesBody(const ColliderRec* r) const {
+    if (!r->attached) return false;
+    auto* b = static_cast<BodyRec*>(r->attached->impl);
+    return b && b->owner == self && b->active && !b->dying;
   }
 
   BodyRec* hostOf(ColliderRec* r) {
@@ -579,35 +661,49 @@ struct PhysicsImpl {
         b->shapeDirty = true;
       }
     }
-    bool all = attachAll;
+    bool all = attachAll || Transform::parentChanges() != seenParents || Component::structureChanges() != seenStructure;
     attachAll = false;
+    seenParents = Transform::parentChanges();
+    seenStructure = Component::structureChanges();
+    const bool activity = GameObject::activationChanges() != seenActivation;
+    seenActivation = GameObject::activationChanges();
     for (auto& rp : colliders) {
       ColliderRec* r = rp.get();
       if (r->dying) continue;
       Collider* c = r->c;
-      if (light && r->active && !all && !r->attachDirty && !r->shapeDirty && r->tf->version() == c->syncedVersion)
+      // Nothing about it changed since the last look.
+      if ((light || !activity) && r->active && !all && !r->attachDirty && !r->shapeDirty &&
+          r->tf->version() == c->syncedVersion)
+        continue;
+      // Queries never see the IgnoreRaycast layer: its moved triggers wait for the step.
+      if (light && r->active && !r->body && !all && !r->attachDirty && !r->shapeDirty &&
+          c->gameObject()->layer == Layer::IgnoreRaycast && !scaleChanged(r))
         continue;
       bool act = c->isActiveAndEnabled();
       if (!act) {
         if (r->active) {
           detach(r);
           r->active = false;
+          idleStale = true;
         }
         continue;
       }
       uint64_t ver = c->transform().version();
       bool moved = ver != c->syncedVersion;
       BodyRec* host = r->body;
-      if (moved || all || r->attachDirty || !r->active) {
+      // The body a collider belongs to changes only with the hierarchy or the components.
+      if (all || r->attachDirty || !r->active) {
         host = hostOf(r);
         r->attachDirty = false;
       }
       bool rebuild = r->shapeDirty || !r->shape || (moved && scaleChanged(r));
-      if (!r->active || host != r->body || rebuild) {
+      bool regroup = r->active && !r->body && c->isTrigger() && r->bodyTrigger != ridesBody(r);
+      if (!r->active || host != r->body || rebuild || regroup) {
         detach(r);
         if (rebuild) buildShape(r);
         attach(r, host);
         r->active = true;
+        idleStale = true;
       } else if (moved) {
         if (r->body)
           updateLocal(r);
@@ -630,12 +726,15 @@ struct PhysicsImpl {
       // Moved by code: a teleport, no velocity from it.
       b->rb->setWorldTransform(pose);
       b->rb->setInterpolationWorldTransform(pose);
-      world.updateSingleAabb(b->rb.get());
+      if (!deferAabbs) world.updateSingleAabb(b->rb.get());
       b->b->syncedVersion = ver;
     }
-    idle.clear();
-    for (auto& rp : colliders)
-      if (!rp->active && !rp->dying) idle.push_back(rp.get());
+    if (idleStale) {
+      idle.clear();
+      for (auto& rp : colliders)
+        if (!rp->active && !rp->dying) idle.push_back(rp.get());
+    }
+    idleStale = false;
     seenChanges = transformChanges();
     dirty = false;
   }
@@ -761,7 +860,7 @@ struct PhysicsImpl {
     if (!go || go->isDestroyed() || !go->activeInHierarchy()) return;
     std::vector<Behaviour*> bs;
     for (auto& c : go->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.push_back(b);
+      if (Behaviour* b = c->asBehaviour()) bs.push_back(b);
     for (Behaviour* b : bs) {
       ColliderRec* o = find(other);
       if (!o || !find(recv)) return;
@@ -782,7 +881,7 @@ struct PhysicsImpl {
     if (!r) return;
     GameObject* go = r->c->gameObject();
     if (!go || go->isDestroyed()) return;
-    RigidBody* body = r->c->attachedRigidBody();
+    RigidBody* body = r->attached;
     GameObject* bodyGo = body ? body->gameObject() : nullptr;
     if (go != skip) callHooks(go, kind, recv, other);
     if (bodyGo && bodyGo != go && bodyGo != skip) {
@@ -820,6 +919,7 @@ struct PhysicsImpl {
     others.erase(std::unique(others.begin(), others.end()), others.end());
     detach(r);
     r->active = false;
+    idleStale = true;
     GameObject* mine = r->c->gameObject();
     for (uint64_t o : others) tellSide(o, r->serial, Exit, mine);
     bySerial.erase(r->serial);
@@ -836,6 +936,7 @@ struct PhysicsImpl {
     for (ColliderRec* m : b->members) {
       m->body = nullptr;
       m->active = false;
+      idleStale = true;
       m->attachDirty = true;
     }
     b->members.clear();
@@ -896,7 +997,72 @@ struct PhysicsImpl {
     return std::min(maxDistance, far + 1.0f);
   }
 
-  std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask) {
+  // The objects a ray or sweep from `from` to `to` can meet (Bullet's own broadphase walk,
+  // with the box [boxMin, boxMax] around the path), nearest bounds first, each with the
+  // fraction of the path where it reaches them (widened by `slack` metres).
+  struct Candidate {
+    float entry;
+    btCollisionObject* obj;
+  };
+  std::vector<Candidate> candidates(const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                                    const btVector3& boxMax, float slack) {
+    struct Walk : btBroadphaseRayCallback {
+      btVector3 from, path, boxMin, boxMax;
+      float slack;
+      std::vector<Candidate> found;
+      bool process(const btBroadphaseProxy* p) override {
+        if (!queryable(p)) return true;
+        btVector3 mn = p->m_aabbMin + boxMin - btVector3(slack, slack, slack);
+        btVector3 mx = p->m_aabbMax + boxMax + btVector3(slack, slack, slack);
+        float t0 = 0, t1 = 1;
+        for (int i = 0; i < 3; ++i) {
+          float o = from[i], d = path[i];
+          if (std::fabs(d) < 1e-12f) {
+            if (o < mn[i] || o > mx[i]) return true;
+            continue;
+          }
+          float a = (mn[i] - o) / d, b = (mx[i] - o) / d;
+          if (a > b) std::swap(a, b);
+          t0 = std::max(t0, a);
+          t1 = std::min(t1, b);
+          if (t0 > t1) return true;
+        }
+        found.push_back({t0, static_cast<btCollisionObject*>(p->m_clientObject)});
+        return true;
+      }
+    } walk;
+    walk.from = from;
+    walk.path = to - from;
+    walk.boxMin = boxMin;
+    walk.boxMax = boxMax;
+    walk.slack = slack;
+    // As Bullet's own ray and sweep callbacks set them up.
+    btVector3 dir = walk.path.fuzzyZero() ? btVector3(0, 0, 0) : walk.path.normalized();
+    for (int i = 0; i < 3; ++i) {
+      walk.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+      walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0;
+    }
+    walk.m_lambda_max = dir.dot(walk.path);
+    broadphase.rayTest(from, to, walk, boxMin, boxMax);
+    std::stable_sort(walk.found.begin(), walk.found.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.entry < b.entry; });
+    return walk.found;
+  }
+
+  // False when no hit on the object could count: every collider it stands for is skipped
+  // by the layer mask (or inactive).
+  bool mayCount(const btCollisionObject* o, uint32_t mask) const {
+    if (o->getUserIndex() == kColliderRec) return passes(static_cast<const ColliderRec*>(o->getUserPointer()), mask);
+    if (o->getUserIndex() != kBodyRec) return false;
+    for (const ColliderRec* m : static_cast<const BodyRec*>(o->getUserPointer())->members)
+      if (passes(m, mask)) return true;
+    return false;
+  }
+
+  // Every hit along the ray, nearest first; with firstOnly just the nearest, and Bullet
+  // is told to stop looking beyond it.
+  std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
+                              bool firstOnly = false) {
     std::vector<RaycastHit> out;
     sync(true);
     float len = magnitude(dir);
@@ -908,29 +1074,65 @@ struct PhysicsImpl {
 
     struct Cb : btCollisionWorld::RayResultCallback {
       const PhysicsImpl* self;
+      uint32_t mask;
+      btVector3 from;
+      bool firstOnly;
       std::vector<RawHit> hits;
+      std::vector<const ColliderRec*> inside;  // convex shapes the ray starts in
       bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
+      bool accept(const ColliderRec* rec) {
+        if (!passes(rec, mask)) return false;
+        if (!convex(rec)) return true;
+        if (std::find(inside.begin(), inside.end(), rec) != inside.end()) return false;
+        if (self->signedDistance(rec, from, self->worldPose(rec), nullptr) < -1e-5f) {
+          inside.push_back(rec);
+          return false;
+        }
+        return true;
+      }
       btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRec* rec = self->recOf(r.m_collisionObject, index);
+        if (!rec || !accept(rec)) return m_closestHitFraction;
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (rec) hits.push_back({rec, float(r.m_hitFraction), n, btVector3()});
-        return m_closestHitFraction;  // keep going: every hit is wanted
+        RawHit h{rec, float(r.m_hitFraction), n, btVector3()};
+        if (!firstOnly) {
+          hits.push_back(h);
+          return m_closestHitFraction;  // keep going: every hit is wanted
+        }
+        if (hits.empty())
+          hits.push_back(h);
+        else if (h.fraction < hits[0].fraction || (h.fraction == hits[0].fraction && rec->serial < hits[0].rec->serial))
+          hits[0] = h;
+        // Hits as near as the best one still come (the tie goes to the older collider).
+        m_closestHitFraction = std::nextafter(hits[0].fraction, 2.0f);
+        return m_closestHitFraction;
       }
     } cb;
     cb.self = this;
-    world.rayTest(from, to, cb);
+    cb.mask = mask;
+    cb.from = from;
+    cb.firstOnly = firstOnly;
+    if (firstOnly) {
+      // Nearest bounds first; stop once the bounds lie beyond the best hit.
+      btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+      for (const Candidate& k : candidates(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), 0.05f)) {
+        if (!cb.hits.empty() && k.entry > cb.hits[0].fraction) break;
+        if (!mayCount(k.obj, mask)) continue;
+        btCollisionWorld::rayTestSingle(a, b, k.obj, k.obj->getCollisionShape(), k.obj->getWorldTransform(), cb);
+      }
+    } else {
+      world.rayTest(from, to, cb);
+    }
 
     std::vector<RawHit> best;
     for (const RawHit& h : cb.hits) {
-      if (!passes(h.rec, mask)) continue;
       auto it = std::find_if(best.begin(), best.end(), [&](const RawHit& b) { return b.rec == h.rec; });
       if (it != best.end()) {
         if (h.fraction < it->fraction) *it = h;
         continue;
       }
-      if (convex(h.rec) && signedDistance(h.rec, from, worldPose(h.rec), nullptr) < -1e-5f) continue;
       best.push_back(h);
     }
     std::sort(best.begin(), best.end(), [](const RawHit& a, const RawHit& b) {
@@ -953,7 +1155,7 @@ struct PhysicsImpl {
     float len = magnitude(dir);
     if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return false;
     if (!(radius > 0) || !std::isfinite(radius)) {
-      auto hits = ray(origin, dir, maxDistance, mask);
+      auto hits = ray(origin, dir, maxDistance, mask, true);
       if (hits.empty()) return false;
       hit = hits.front();
       return true;
@@ -964,39 +1166,66 @@ struct PhysicsImpl {
     btVector3 to = from + bt(d) * length;
     btSphereShape sphere(radius);
 
+    // Only the nearest hit is kept; Bullet is told to stop looking beyond it.
     struct Cb : btCollisionWorld::ConvexResultCallback {
       const PhysicsImpl* self;
-      std::vector<RawHit> hits;
+      uint32_t mask;
+      btVector3 from;
+      float radius, length;
+      bool found = false;
+      RawHit best{};
+      std::vector<const ColliderRec*> inside;  // convex shapes the sphere starts in
       bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
+      bool accept(const ColliderRec* rec, float fraction) {
+        if (!passes(rec, mask)) return false;
+        if (convex(rec)) {
+          if (std::find(inside.begin(), inside.end(), rec) != inside.end()) return false;
+          if (self->signedDistance(rec, from, self->worldPose(rec), nullptr) < radius - 1e-5f) {
+            inside.push_back(rec);
+            return false;
+          }
+          return true;
+        }
+        return fraction * length >= 1e-5f;  // not a triangle it starts on
+      }
       btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderRec* rec = self->recOf(r.m_hitCollisionObject, index);
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        if (rec) hits.push_back({rec, float(r.m_hitFraction), n, r.m_hitPointLocal});
+        float fraction = float(r.m_hitFraction);
+        if (!rec || !accept(rec, fraction)) return m_closestHitFraction;
+        if (!found || fraction < best.fraction || (fraction == best.fraction && rec->serial < best.rec->serial)) {
+          btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+          best = RawHit{rec, fraction, n, r.m_hitPointLocal};
+          found = true;
+        }
+        // Hits as near as the best one still come (the tie goes to the older collider).
+        m_closestHitFraction = std::nextafter(best.fraction, 2.0f);
         return m_closestHitFraction;
       }
     } cb;
     cb.self = this;
+    cb.mask = mask;
+    cb.from = from;
+    cb.radius = radius;
+    cb.length = length;
     btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
-    world.convexSweepTest(&sphere, a, b, cb, 0);
-
-    const RawHit* best = nullptr;
-    std::vector<const ColliderRec*> inside;
-    for (const RawHit& h : cb.hits) {
-      if (!passes(h.rec, mask)) continue;
-      if (convex(h.rec)) {
-        if (std::find(inside.begin(), inside.end(), h.rec) != inside.end()) continue;
-        if (signedDistance(h.rec, from, worldPose(h.rec), nullptr) < radius - 1e-5f) {
-          inside.push_back(h.rec);
-          continue;
-        }
-      } else if (h.fraction * length < 1e-5f) {
-        continue;  // a triangle it starts on
+    // Nearest bounds first; stop once the bounds lie beyond the best hit.
+    btVector3 boxMin, boxMax;
+    sphere.getAabb(btTransform::getIdentity(), boxMin, boxMax);
+    for (const Candidate& k : candidates(from, to, boxMin, boxMax, 0.05f)) {
+      if (cb.found && k.entry > cb.best.fraction) break;
+      if (!mayCount(k.obj, mask)) continue;
+      // A convex collider the sphere starts in is skipped whatever the sweep finds on it.
+      if (k.obj->getUserIndex() == kColliderRec) {
+        auto* rec = static_cast<const ColliderRec*>(k.obj->getUserPointer());
+        if (convex(rec) && !cb.accept(rec, 1)) continue;
       }
-      if (!best || h.fraction < best->fraction || (h.fraction == best->fraction && h.rec->serial < best->rec->serial))
-        best = &h;
+      btCollisionWorld::objectQuerySingle(&sphere, a, b, k.obj, k.obj->getCollisionShape(), k.obj->getWorldTransform(),
+                                          cb, 0);
     }
+
+    const RawHit* best = cb.found ? &cb.best : nullptr;
     if (!best || best->fraction * length > maxDistance) return false;
     hit = RaycastHit{};
     hit.distance = best->fraction * length;
@@ -1286,7 +1515,7 @@ void Physics::setGravity(const Vec3& g) {
 }
 
 bool Physics::raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
-  auto hits = impl_->ray(origin, dir, maxDistance, layerMask);
+  auto hits = impl_->ray(origin, dir, maxDistance, layerMask, true);
   if (hits.empty()) return false;
   hit = hits.front();
   return true;
@@ -1315,15 +1544,19 @@ void Physics::step(float dt) {
   PhysicsImpl& I = *impl_;
   if (!(dt > 0) || !std::isfinite(dt)) return;
   I.lastDt = dt;
+  I.deferAabbs = true;
   I.sync();
   I.applyForces(dt);
-  I.clearTriggerContacts();
+  I.dispatcher.pass = PassDispatcher::Solids;
   I.world.stepSimulation(dt, 0, dt);
-  I.sleepAll();
+  // Triggers that moved stay awake until the pass after the step has seen them.
+  I.sleepSolids();
   I.writeBack();
   // Children of bodies (triggers riding along) follow before contacts are read.
   I.sync();
+  I.deferAabbs = false;
   I.clearTriggerContacts();
+  I.dispatcher.pass = PassDispatcher::All;
   I.world.performDiscreteCollisionDetection();
   I.sleepAll();
   I.collectPairs();

@@ -6,7 +6,9 @@
 // Colliders move with their transform (static ones are re-synced when it changes).
 // Triggers report enter / stay (every step) / exit for every overlapping collider,
 // triggers included, to the behaviours of both objects (and of the rigid body object a
-// collider belongs to), after the physics step. The step a contact begins reports only
+// collider belongs to), after the physics step — for pairs in which at least one side
+// belongs to a rigid body (dynamic or kinematic). Two static colliders (no body on either
+// side) never report each other and their pair is never computed: ask overlapSphere. The step a contact begins reports only
 // the enter; stays follow from the next step. Colliders of one object or of one body
 // never report each other. A collider that is disabled, whose object goes inactive or
 // is destroyed produces an exit; one freed from memory tells its partners at once.

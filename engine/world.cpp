@@ -95,6 +95,7 @@ void World::destroy(GameObject* go) {
   std::vector<GameObject*> all;
   markDestroyed(go, all);
   for (GameObject* g : all) g->destroyed_ = true;
+  GameObject::noteActivationChange();
 }
 
 void World::flushDestroyed() {

@@ -50,6 +50,7 @@ void FpsView::AddSample(float sample) {
   std::ostringstream line;
   line << "FPS-AVERAGE: " << ave;
   eng::Log::debug(line.str());
+  if (ave < kScaleFps) eng::RenderSettings::setRenderScale(std::min(eng::RenderSettings::renderScale(), kLowScale));
   if (ave < kMinFps && light) light->shadows = false;
 }
 

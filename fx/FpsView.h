@@ -1,6 +1,7 @@
 // The frame-rate watchdog: after 5 s of settling it takes 20 half-second samples of the
 // frame rate and, if their average is below 10 frames per second, turns the shadows of
-// the scene's light off for the rest of the scene.
+// the scene's light off for the rest of the scene. Before that, a milder step: below 24
+// frames per second the 3D scene is drawn at three quarters of the window's size.
 #pragma once
 
 #include "engine/object.h"
@@ -22,6 +23,8 @@ class FpsView : public eng::Behaviour {
   static constexpr float kSettleSeconds = 5;
   static constexpr int kSamples = 20;
   static constexpr float kMinFps = 10;
+  static constexpr float kScaleFps = 24;
+  static constexpr float kLowScale = 0.75f;
 
   // Takes one frame-rate sample (the per-frame count calls it every half second).
   void AddSample(float sample);

@@ -109,20 +109,28 @@ void main() {
   {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - ndl));
+    float z = p.z - bias;
 #if GATHER
-    // The 2 x 2 texels around the point, compared in one fetch.
-    float s = dot(textureGather(uShadow, p.xy, p.z - bias), vec4(0.25));
+    // The 2 x 2 compares under the point in one fetch, blended by where the point sits
+    // between their centres: a smooth edge instead of stair steps, at the cost of one tap.
+    vec2 c = p.xy / uShadowTexel - 0.5;
+    vec2 f = fract(c);
+    vec4 g = textureGather(uShadow, (floor(c) + 1.0) * uShadowTexel, z);
+    // Gather order: x (left, top), y (right, top), z (right, bottom), w (left, bottom).
+    float s = dot(g, vec4((1.0 - f.x) * f.y, f.x * f.y, f.x * (1.0 - f.y), (1.0 - f.x) * (1.0 - f.y)));
 #else
     // 2 x 2 taps soften the edge.
-    float s = 0.0;
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, p.z - bias));
+    float s = texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, z));
     s *= 0.25;
 #endif
-    // Outside the map (or facing away from the sun) nothing is shadowed.
+    // Outside the map (or facing away from the sun) nothing is shadowed; near its rim the
+    // shadow fades out instead of ending at a line.
     bool inside = ndl > 0.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p, vec3(1.0)));
+    vec2 rim = abs(p.xy - 0.5) * 2.0;
+    s = mix(s, 1.0, smoothstep(0.8, 1.0, max(rim.x, rim.y)));
     lit = inside ? s : 1.0;
   }
 #endif
@@ -132,6 +140,54 @@ void main() {
   c = mix(c, uTint.rgb, uTint.a);
   outColor = vec4(c, base.a * uAlpha);
 }
+)";
+
+// The sky: a gradient from the haze at the horizon to a deeper blue overhead, drawn only
+// where nothing else was (at the far plane, after the opaque pass).
+// Drawn as a grid of 16 x 24 cells over the screen whose corners take the colour of their
+// direction: a pixel only blends the colours of its cell (cheap on a software rasteriser).
+const char* kSkyVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec3 vColor;
+const int kCols = 16, kRows = 24;
+void main() {
+  int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+  int cx = cell % kCols, cy = cell / kCols;
+  // Two triangles a cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  vec2 p = vec2(float(cx + dx) / float(kCols), float(cy + dy) / float(kRows)) * 2.0 - 1.0;
+  vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec3 d = normalize(w.xyz / w.w - uCamPos);
+  vColor = mix(uHorizon, uZenith, sqrt(clamp(d.y, 0.0, 1.0)));
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); }
+)";
+
+// Hills around the park: rings that stay centred on the camera, so they never come nearer.
+const char* kHillsVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+out vec3 vColor;
+void main() {
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos + vec3(uCamPos.x, 0.0, uCamPos.z), 1.0);
+}
+)";
+const char* kHillsFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); }
 )";
 
 const char* kDepthVs = R"(#version 330 core
@@ -286,6 +342,8 @@ GLuint makeDisc(int size) {
 
 
 Vec3 rgb(const eng::Color& c) { return {c.r, c.g, c.b}; }
+// The haze at the horizon: the camera's sky colour washed out. Distant fog fades to it.
+Vec3 horizonOf(const eng::Color& sky) { return glm::mix(Vec3(sky.r, sky.g, sky.b), Vec3(0.93f, 0.95f, 0.97f), 0.45f); }
 
 }  // namespace
 
@@ -972,6 +1030,9 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   blurProg_ = buildProgram("blur", kQuadVs, kBlurFs);
   compProg_ = buildProgram("composite", kQuadVs, kCompFs);
   glowSrcProg_ = buildProgram("glow", kDepthVs, kGlowSrcFs);
+  skyProg_ = buildProgram("sky", kSkyVs, kSkyFs);
+  hillsProg_ = buildProgram("hills", kHillsVs, kHillsFs);
+  buildHills();
   if (!litOk || !depthProg_ || !fxProg_ || !blurProg_ || !compProg_ || !glowSrcProg_) return false;
 
   glGenVertexArrays(1, &quadVao_);
@@ -1044,6 +1105,16 @@ void Renderer::shutdown() {
   shadowFbo_ = glowFbo_[0] = glowFbo_[1] = glowDepth_ = 0;
   shadowTex_ = glowTex_[0] = glowTex_[1] = discTex_ = whiteTex_ = 0;
   if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+  if (hillsVao_) glDeleteVertexArrays(1, &hillsVao_);
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  sceneW_ = sceneH_ = 0;
+  if (hillsVbo_) glDeleteBuffers(1, &hillsVbo_);
+  for (GLuint* prog : {&skyProg_, &hillsProg_})
+    if (*prog) glDeleteProgram(*prog);
+  hillsVao_ = hillsVbo_ = skyProg_ = hillsProg_ = 0;
   if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
   if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
   quadVao_ = fxVao_ = fxVbo_ = 0;
@@ -1080,7 +1151,50 @@ void Renderer::ensureTargets(int w, int h) {
 
 // ===================================================================== frame
 
+void Renderer::ensureSceneTarget(int w, int h) {
+  if (sceneFbo_ && w == sceneW_ && h == sceneH_) return;
+  if (sceneFbo_) {
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteTextures(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+  }
+  sceneW_ = w;
+  sceneH_ = h;
+  sceneColor_ = makeTex(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    eng::Log::error("render: scene framebuffer incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void Renderer::drawScene(int w, int h, float dt) {
+  const float scale = eng::RenderSettings::renderScale();
+  if (scale >= 0.999f || w <= 0 || h <= 0) {
+    target_ = 0;
+    drawSceneAt(w, h, dt);
+    return;
+  }
+  // Fewer pixels to shade, then one filtered stretch into the window.
+  const int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
+  ensureSceneTarget(sw, sh);
+  target_ = sceneFbo_;
+  drawSceneAt(sw, sh, dt);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  target_ = 0;
+  checkGl("scaled scene");
+}
+
+void Renderer::drawSceneAt(int w, int h, float dt) {
   ++frame_;
   stats_ = {};
   auto mark = std::chrono::steady_clock::now();
@@ -1096,8 +1210,8 @@ void Renderer::drawScene(int w, int h, float dt) {
   if (frame_ % 120 == 0) sweep();
 
   const bool glow = eng::RenderSettings::glow();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDrawBuffer(GL_BACK);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
+  if (!target_) glDrawBuffer(GL_BACK);
   glViewport(0, 0, w, h);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -1105,7 +1219,8 @@ void Renderer::drawScene(int w, int h, float dt) {
 
   eng::Camera* cam = eng::World::exists() ? eng::Camera::main() : nullptr;
   eng::Color bg = cam ? cam->background : eng::Color{0.2f, 0.2f, 0.22f, 1};
-  glClearColor(bg.r, bg.g, bg.b, 1);
+  const Vec3 haze = cam ? horizonOf(bg) : Vec3(bg.r, bg.g, bg.b);
+  glClearColor(haze.r, haze.g, haze.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (cam) {
@@ -1179,8 +1294,10 @@ void Renderer::drawScene(int w, int h, float dt) {
       shadows = sun->shadows;
     }
     if (shadows) {
-      const float radius = 22.f;  // metres around the view covered by the shadow map
-      Vec3 center = camPos + camFwd * (radius * 0.55f);
+      // Metres around the view covered by the shadow map: tight enough that a skater's
+      // shadow has some shape (about 3 cm a texel), the fade at its rim hides where it ends.
+      const float radius = 16.f;
+      Vec3 center = camPos + camFwd * (radius * 0.6f);
       Vec3 up = std::abs(lightDir.y) > 0.99f ? eng::kForward : eng::kUp;
       Mat4 lv = glm::lookAt(center - lightDir * 120.f, center, up);
       // Snap the centre to whole texels so the shadow edges do not crawl as the camera moves.
@@ -1191,7 +1308,7 @@ void Renderer::drawScene(int w, int h, float dt) {
       Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 1.f, 260.f);
       lightVP = lp * lv;
       drawShadows(items, lightVP);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, target_);
       glViewport(0, 0, w, h);
     }
     lap(FrameStats::Shadow);
@@ -1241,7 +1358,7 @@ void Renderer::drawScene(int w, int h, float dt) {
       setUniform(p, "uAmbient", rgb(eng::RenderSettings::ambient()));
       setUniform(p, "uShadowTexel", shadowTexel);
       setUniform(p, "uCamPos", camPos);
-      setUniform(p, "uFogColor", rgb(bg));
+      setUniform(p, "uFogColor", horizonOf(bg));
       setUniform(p, "uFog", eng::Vec2(fogStart, 1.f / std::max(fogEnd - fogStart, 1.f)));
       setUniform(p, "uTex", 0);
       setUniform(p, "uShadow", 1);
@@ -1258,6 +1375,7 @@ void Renderer::drawScene(int w, int h, float dt) {
     drawRigs(viewProj, 0);
     drawItems(opaque, false);
     drawBatches(viewProj, 0);
+    drawBackdrop(viewProj, camPos, bg);
     lap(FrameStats::Opaque);
 
     glEnable(GL_BLEND);
@@ -1282,9 +1400,79 @@ void Renderer::drawScene(int w, int h, float dt) {
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, w, h);
   checkGl("drawScene");
+}
+
+// ===================================================================== backdrop
+
+// Two rings of low hills, far enough that the park always stands in front of them; their
+// colours are already blended towards the haze, so they read as distance.
+void Renderer::buildHills() {
+  struct Ring {
+    float radius, base, amp;
+    Vec3 color;
+    float seed;
+  };
+  const Ring rings[] = {{420.f, 26.f, 30.f, {0.50f, 0.58f, 0.68f}, 1.3f}, {320.f, 10.f, 16.f, {0.40f, 0.50f, 0.42f}, 4.1f}};
+  const int seg = 160;
+  std::vector<float> v;  // x y z r g b
+  auto put = [&](Vec3 p, Vec3 c) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b}); };
+  for (const Ring& r : rings) {
+    for (int i = 0; i < seg; ++i) {
+      float a0 = 6.2831853f * float(i) / seg, a1 = 6.2831853f * float(i + 1) / seg;
+      auto height = [&](float a) {
+        return r.base + r.amp * (0.5f + 0.3f * std::sin(3 * a + r.seed) + 0.15f * std::sin(7 * a + 2 * r.seed) +
+                                 0.05f * std::sin(19 * a + r.seed));
+      };
+      Vec3 b0(std::sin(a0) * r.radius, -3, std::cos(a0) * r.radius), b1(std::sin(a1) * r.radius, -3, std::cos(a1) * r.radius);
+      Vec3 t0 = b0, t1 = b1;
+      t0.y = height(a0);
+      t1.y = height(a1);
+      // Darker at the foot, lighter on the ridge (lit from above through the haze).
+      Vec3 foot = r.color * 0.85f, ridge = glm::mix(r.color, Vec3(0.85f, 0.9f, 0.95f), 0.25f);
+      put(b0, foot), put(t0, ridge), put(t1, ridge);
+      put(b0, foot), put(t1, ridge), put(b1, foot);
+    }
+  }
+  hillsVerts_ = int(v.size() / 6);
+  glGenVertexArrays(1, &hillsVao_);
+  glGenBuffers(1, &hillsVbo_);
+  glBindVertexArray(hillsVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, hillsVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+}
+
+// After the opaque pass: the hills, then the sky only where nothing was drawn.
+void Renderer::drawBackdrop(const Mat4& viewProj, const Vec3& camPos, const eng::Color& sky) {
+  const Vec3 horizon = horizonOf(sky);
+  glDisable(GL_CULL_FACE);
+  if (hillsProg_ && hillsVerts_) {
+    glUseProgram(hillsProg_);
+    setUniform(hillsProg_, "uViewProj", viewProj);
+    setUniform(hillsProg_, "uCamPos", camPos);
+    glBindVertexArray(hillsVao_);
+    glDrawArrays(GL_TRIANGLES, 0, hillsVerts_);
+  }
+  if (skyProg_) {
+    glUseProgram(skyProg_);
+    setUniform(skyProg_, "uInvViewProj", glm::inverse(viewProj));
+    setUniform(skyProg_, "uCamPos", camPos);
+    setUniform(skyProg_, "uHorizon", horizon);
+    setUniform(skyProg_, "uZenith", Vec3(sky.r, sky.g, sky.b) * Vec3(0.55f, 0.7f, 0.92f));
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(quadVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 16 * 24 * 6);
+    glDepthMask(GL_TRUE);
+  }
+  glBindVertexArray(0);
+  glEnable(GL_CULL_FACE);
 }
 
 // ===================================================================== shadow pass
@@ -1600,7 +1788,7 @@ void Renderer::drawGlow(int w, int h, const Mat4& viewProj, const std::vector<It
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
   // 3. Added onto the picture over the same area.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, w, h);
   int x0 = gx0 * w / glowW_, y0 = gy0 * h / glowH_;
   int x1 = std::min(w, (gx1 * w + glowW_ - 1) / glowW_), y1 = std::min(h, (gy1 * h + glowH_ - 1) / glowH_);

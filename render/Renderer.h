@@ -62,6 +62,8 @@ class Renderer {
  private:
   GpuMesh* upload(const std::shared_ptr<eng::Mesh>& mesh);
   void ensureTargets(int w, int h);
+  void ensureSceneTarget(int w, int h);
+  void drawSceneAt(int w, int h, float dt);
   void drawShadows(const std::vector<Item>& items, const eng::Mat4& lightVP);
   void drawItems(const std::vector<Item*>& items, bool transparentPass, const eng::Vec4* tint = nullptr, float alpha = 1);
   void drawHighlighted(const std::vector<Item*>& items);
@@ -95,6 +97,15 @@ class Renderer {
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   GLuint glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0}, glowDepth_ = 0;
   GLuint quadVao_ = 0;
+  // Below render scale 1 the scene is drawn here and scaled up into the window.
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int sceneW_ = 0, sceneH_ = 0;
+  GLuint target_ = 0;  // where this frame's scene goes: 0 (the window) or sceneFbo_
+  // The sky gradient and the hills round the park (see drawBackdrop).
+  GLuint skyProg_ = 0, hillsProg_ = 0, hillsVao_ = 0, hillsVbo_ = 0;
+  int hillsVerts_ = 0;
+  void buildHills();
+  void drawBackdrop(const eng::Mat4& viewProj, const eng::Vec3& camPos, const eng::Color& sky);
   GLuint fxVao_ = 0, fxVbo_ = 0;
   GLuint discTex_ = 0, whiteTex_ = 0;
   int fbW_ = 0, fbH_ = 0, glowW_ = 0, glowH_ = 0;

@@ -17,18 +17,20 @@ std::shared_ptr<eng::AudioClip> clip(const std::string& n) {
   return eng::Audio::clip(n);
 }
 
-float rms(const eng::AudioClip& c, float from, float to) {
-  size_t a = size_t(from * c.sampleRate), b = std::min(c.samples.size(), size_t(to * c.sampleRate));
+float rms(eng::AudioClip& c, float from, float to) {
+  const std::vector<float>& x = c.pcm();
+  size_t a = size_t(from * c.sampleRate), b = std::min(x.size(), size_t(to * c.sampleRate));
   double s = 0;
-  for (size_t i = a; i < b; ++i) s += double(c.samples[i]) * c.samples[i];
+  for (size_t i = a; i < b; ++i) s += double(x[i]) * x[i];
   return b > a ? float(std::sqrt(s / double(b - a))) : 0.f;
 }
 
 // Sign changes per second: high for hiss and metal, low for thuds.
-float crossings(const eng::AudioClip& c) {
+float crossings(eng::AudioClip& c) {
+  const std::vector<float>& x = c.pcm();
   int n = 0;
-  for (size_t i = 1; i < c.samples.size(); ++i)
-    if ((c.samples[i] >= 0) != (c.samples[i - 1] >= 0)) ++n;
+  for (size_t i = 1; i < x.size(); ++i)
+    if ((x[i] >= 0) != (x[i - 1] >= 0)) ++n;
   return n / c.length();
 }
 
@@ -36,6 +38,9 @@ float crossings(const eng::AudioClip& c) {
 
 TEST(GameSounds, EveryClipIsRegisteredAudibleAndSane) {
   eng::Log::setEcho(false);
+  // Registering makes nothing yet: the samples come on first use.
+  content::registerGameSounds();
+  EXPECT_FALSE(eng::Audio::clip("bgmWait")->ready());
   const std::vector<std::string> wanted = {"ride",           "pushInit",  "push",    "ollie",  "randing", "rand",
                                            "randingForward", "brake",     "rail",    "railto", "edge",    "slide",
                                            "noslide",        "fallover",  "run",     "seChi",  "seShu",   "seCoin",
@@ -47,7 +52,7 @@ TEST(GameSounds, EveryClipIsRegisteredAudibleAndSane) {
     EXPECT_EQ(c->name, n);
     EXPECT_EQ(c->sampleRate, 44100) << n;
     float peak = 0;
-    for (float v : c->samples) {
+    for (float v : c->pcm()) {
       ASSERT_TRUE(std::isfinite(v)) << n;
       peak = std::max(peak, std::fabs(v));
     }
@@ -86,6 +91,6 @@ TEST(GameSounds, ClipsSoundLikeTheirNames) {
       EXPECT_GT(rms(*c, t, t + 3), 0.02f) << n << " at " << t;
   }
   // Each clip is its own sound.
-  EXPECT_NE(clip("push")->samples, clip("pushInit")->samples);
-  EXPECT_NE(clip("rand")->samples, clip("randing")->samples);
+  EXPECT_NE(clip("push")->pcm(), clip("pushInit")->pcm());
+  EXPECT_NE(clip("rand")->pcm(), clip("randing")->pcm());
 }

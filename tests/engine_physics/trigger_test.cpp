@@ -1,6 +1,7 @@
 // Trigger reports: enter once, stay every step, exit once, for trigger-collider and
-// trigger-trigger pairs, to both objects and to the body a collider belongs to, and the
-// exits that disabling, deactivating and destroying produce.
+// trigger-trigger pairs with a rigid body on at least one side, to both objects and to the
+// body a collider belongs to, and the exits that disabling, deactivating and destroying
+// produce. Two static sides never report each other.
 #include <functional>
 #include <map>
 
@@ -39,6 +40,13 @@ RigidBodyDef floating() {
   return d;
 }
 
+// Held where its transform puts it: a body, so its colliders meet static triggers.
+RigidBodyDef pinned() {
+  RigidBodyDef d;
+  d.isKinematic = true;
+  return d;
+}
+
 }  // namespace
 
 TEST_F(PhysicsFixture, ABodyPassingThroughATriggerEntersStaysAndExitsOnce) {
@@ -58,9 +66,10 @@ TEST_F(PhysicsFixture, ABodyPassingThroughATriggerEntersStaysAndExitsOnce) {
   }
 }
 
-TEST_F(PhysicsFixture, StaticTriggersMovedByCodeMeetOtherTriggersAndStaticSolids) {
+TEST_F(PhysicsFixture, TriggersOnABodyMeetStaticTriggersButStaticPairsStaySilent) {
   // A "skater" body with a trigger child, carried by code, against a static trigger and a
-  // static solid; plus a bare static trigger moved by code.
+  // static solid; plus a bare static trigger moved by code onto the wall and into the warp:
+  // two static sides never report each other (a query finds them).
   staticCollider("wall", Vec3(10, 0, 0), boxDef(Vec3(1)));
   Collider* warp = staticCollider("warp", Vec3(5, 0, 0), trig(boxDef(Vec3(1))));
   auto* warpRec = warp->gameObject()->addComponent<Recorder>();
@@ -84,16 +93,22 @@ TEST_F(PhysicsFixture, StaticTriggersMovedByCodeMeetOtherTriggersAndStaticSolids
   skater->transform().setPosition(Vec3(5, 0, -1));  // the probe is now inside the warp
   lone->transform().setPosition(Vec3(10, 0, 0.6f)); // touching the wall
   step();
+  EXPECT_TRUE(loneRec->order.empty());
+  std::vector<Collider*> near = physics.overlapSphere(Vec3(10, 0, 0.6f), 0.2f);
+  EXPECT_EQ(near.size(), 2u);  // the wall and the lone trigger itself
   EXPECT_EQ(warpRec->enter["probe"], 1);
   EXPECT_EQ(probeRec->enter["warp"], 1);
   // The body's object hears about its child's contact, once.
   EXPECT_EQ(skaterRec->enter["warp"], 1);
   EXPECT_EQ(skaterRec->order.size(), 1u);
-  EXPECT_EQ(loneRec->enter["wall"], 1);
   step(3);
   EXPECT_EQ(warpRec->stay["probe"], 3);
   EXPECT_EQ(skaterRec->stay["warp"], 3);
-  EXPECT_EQ(loneRec->stay["wall"], 3);
+  lone->transform().setPosition(Vec3(5, 0.45f, 0.3f));  // in the warp, clear of the probe
+  step(2);
+  EXPECT_TRUE(loneRec->order.empty());
+  EXPECT_EQ(loneRec->stay.size(), 0u);
+  EXPECT_EQ(warpRec->enter.count("lone"), 0u);
   skater->transform().setPosition(Vec3(0, 0, 0));
   step();
   EXPECT_EQ(warpRec->exit["probe"], 1);
@@ -131,6 +146,7 @@ TEST_P(ExitCases, LeavingTheWorldProducesOneExit) {
   GameObject* holder = make("holder", Vec3(0));
   GameObject* ball = make("ball", Vec3(0), &holder->transform());
   ball->addComponent<Collider>(sphereDef(0.25f));
+  ball->addComponent<RigidBody>(pinned());
   step(2);
   ASSERT_EQ(vr->enter["ball"], 1);
   ASSERT_EQ(vr->stay["ball"], 1);
@@ -159,6 +175,7 @@ TEST_F(PhysicsFixture, ReenablingEntersAgain) {
   staticCollider("volume", Vec3(0), trig(boxDef(Vec3(2))));
   GameObject* ball = make("ball", Vec3(0));
   Collider* c = ball->addComponent<Collider>(sphereDef(0.25f));
+  ball->addComponent<RigidBody>(pinned());
   auto* rec = ball->addComponent<Recorder>();
   step();
   c->setEnabled(false);
@@ -178,6 +195,7 @@ TEST_F(PhysicsFixture, HandlersMayDestroyAndDisableWhileReportsRun) {
   for (int i = 0; i < 3; ++i) {
     GameObject* b = make("ball" + std::to_string(i), Vec3(float(i) - 1, 0, 0));
     b->addComponent<Collider>(sphereDef(0.2f));
+    b->addComponent<RigidBody>(pinned());
     b->addComponent<Recorder>();
     balls.push_back(b);
   }
@@ -244,6 +262,7 @@ TEST_F(PhysicsFixture, ExitOfAFreedObjectIsHeardWhileItIsStillWhole) {
   auto* reader = volume->gameObject()->addComponent<PayloadReader>();
   GameObject* rider = make("rider", Vec3(0));
   rider->addComponent<Collider>(sphereDef(0.25f));
+  rider->addComponent<RigidBody>(pinned());
   make("sparks", Vec3(0), &rider->transform())->addComponent<Payload>();
   step(2);
   GameObject::destroy(rider);

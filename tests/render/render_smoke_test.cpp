@@ -273,5 +273,33 @@ TEST_F(RenderSmoke, PartsOfAMovingFigureShowTheirColoursAndMirroredFacesOutward)
                                                             << " " << top[1] << " " << top[2];
 }
 
+TEST(RenderScale, SceneDrawnSmallerFillsTheWindowAndTheUiStaysSharp) {
+  Xvfb x;
+  if (!x.ok()) GTEST_SKIP() << "no X server: " << x.why();
+  fs::path dir = fs::temp_directory_path() / ("jib_render_scale_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::string shot = (dir / "shot.png").string();
+  std::string cmd = "DISPLAY=" + x.display() + " ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy timeout 120 '" +
+                    std::string(JIB_BINARY) + "' --data-dir '" + (dir / "data").string() +
+                    "' --render-scale 0.5 --width 1280 --height 720 --scene RenderTest --screenshot '" + shot +
+                    "' --frames 45 > '" + (dir / "log.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  Picture pic;
+  int n = 0;
+  unsigned char* data = stbi_load(shot.c_str(), &pic.w, &pic.h, &n, 3);
+  ASSERT_NE(data, nullptr);
+  pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 3);
+  stbi_image_free(data);
+  fs::remove_all(dir);
+  ASSERT_EQ(pic.w, 1280);
+  ASSERT_EQ(pic.h, 720);
+  // The scene reaches the far corners (stretched, not drawn into a quarter of the window).
+  EXPECT_FALSE(near(pic.at(1270, 710), 0, 0, 0, 4));
+  EXPECT_FALSE(near(pic.at(1270, 10), 0, 0, 0, 4));
+  // The UI panel is drawn at full size: its colour holds right up to its edge.
+  int x0 = int(100 * 1280.f / 1920.f) + 1, y0 = int(100 * 1280.f / 1920.f) + 1;
+  EXPECT_TRUE(near(pic.at(x0, y0), 0.1f, 0.15f, 0.35f, 10));
+}
+
 }  // namespace
 #endif  // JIB_HAVE_RENDER

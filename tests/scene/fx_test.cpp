@@ -102,8 +102,10 @@ TEST_F(FxTest, SpinnerTurnsAHundredDegreesASecond) {
 }
 
 TEST_F(FxTest, WatchdogJudgesTheAverageOfTwentySamples) {
-  struct Case { float sample; bool shadows; };
-  for (const Case& c : {Case{10, true}, Case{9.99f, false}, Case{30, true}}) {
+  // Below 24 the scene is drawn smaller first; below 10 the shadows go as well.
+  struct Case { float sample; bool shadows; float scale; };
+  for (const Case& c : {Case{10, true, 0.75f}, Case{9.99f, false, 0.75f}, Case{24, true, 1}, Case{30, true, 1}}) {
+    eng::RenderSettings::setRenderScale(1);
     auto* go = eng::GameObject::create("sun");
     auto* light = go->addComponent<eng::Light>();
     auto* w = go->addComponent<FpsView>();
@@ -112,10 +114,12 @@ TEST_F(FxTest, WatchdogJudgesTheAverageOfTwentySamples) {
     EXPECT_TRUE(light->shadows);
     w->AddSample(c.sample);
     EXPECT_EQ(light->shadows, c.shadows) << c.sample;
+    EXPECT_FLOAT_EQ(eng::RenderSettings::renderScale(), c.scale) << c.sample;
     EXPECT_FLOAT_EQ(w->ave, c.sample);
     for (int i = 0; i < 5; ++i) w->AddSample(1);  // judged once per scene
     EXPECT_FLOAT_EQ(w->ave, c.sample);
   }
+  eng::RenderSettings::setRenderScale(1);
 }
 
 TEST_F(FxTest, WatchdogMeasuresAfterTheSettlingTime) {
