@@ -12,6 +12,7 @@
 #include <map>
 
 #include "data/DB.h"
+#include "otherpark/OtherParks.h"
 #include "engine/files.h"
 #include "engine/object.h"
 #include "engine/physics.h"
@@ -151,6 +152,15 @@ void installGameHooks() {
     j["name"] = DB::instance().UserDisplayName;
     j["language"] = DB::instance().Lang;
     j["bots"] = DB::instance().IsBot;
+    // The park ridden at the end ("own", "battle" or the visited owner's user name) and
+    // the last owner whose park was visited in the run.
+    const DB& db = DB::instance();
+    j["park"] = db.gameMode == DB::GameMode::OTHERPARK ? db.CurrentParkOwnerName
+                : db.gameMode == DB::GameMode::BATTLE  ? std::string("battle")
+                                                       : std::string("own");
+    j["visited"] = OtherParks::LastVisited();
+    j["visitors"] = db.CurrentVisitor;
+    j["visitEx"] = db.VisitAddEx;
     j["nonFinite"] = gTotals.nonFinite;
     j["lowestY"] = gTotals.lowestY;
     j["longestUnderGroundSteps"] = gTotals.longestUnder;

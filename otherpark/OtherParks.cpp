@@ -1,6 +1,10 @@
 #include "otherpark/OtherParks.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <array>
+#include <cmath>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +13,10 @@
 #include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/graphics.h"
 #include "engine/prefs.h"
+#include "park/ParkEditor.h"
+#include "park/ParkGenerator.h"
 #include "otherpark/ParkShare.h"
 
 namespace OtherParks {
@@ -115,6 +122,151 @@ std::optional<std::string> ImportedParkJson(const std::string& userName) {
   auto p = ParkShare::ReadFile(path, &why);
   if (!p || p->owner.userName != userName) return std::nullopt;
   return p->parkJson;
+}
+
+std::string ParkJsonFor(const std::string& userName) {
+  if (auto imported = ImportedParkJson(userName)) return *imported;
+  static std::map<std::string, std::string> made;
+  auto it = made.find(userName);
+  if (it == made.end()) it = made.emplace(userName, ParkEditor::GenerateOffline(ParkGenerator::SeedOf(userName))).first;
+  return it->second;
+}
+
+namespace {
+
+constexpr int kPictureSide = 256;
+constexpr float kPictureMetres = 200;  // the park seen from above, centred
+
+// A view from above: every part's outline filled with its colour, lighter the higher its
+// top, higher parts over lower ones, on a concrete ground with a faint grid.
+eng::Image drawPlan(const std::string& userName) {
+  struct Part {
+    std::vector<eng::Vec2> hull;
+    float top;
+    eng::Color color;
+  };
+  std::vector<Part> parts;
+  ParkEditor::GenerateOffline(ParkGenerator::SeedOf(userName),
+                              [&](const std::array<eng::Vec2, 8>& corners, float top, eng::Color color) {
+                                // Convex hull of the eight corners (monotone chain).
+                                std::vector<eng::Vec2> p(corners.begin(), corners.end());
+                                std::sort(p.begin(), p.end(), [](eng::Vec2 a, eng::Vec2 b) {
+                                  return a.x < b.x || (a.x == b.x && a.y < b.y);
+                                });
+                                auto cross = [](eng::Vec2 o, eng::Vec2 a, eng::Vec2 b) {
+                                  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+                                };
+                                std::vector<eng::Vec2> h(16);
+                                size_t k = 0;
+                                for (size_t i = 0; i < p.size(); ++i) {
+                                  while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+                                  h[k++] = p[i];
+                                }
+                                for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+                                  while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+                                  h[k++] = p[i];
+                                }
+                                h.resize(k > 1 ? k - 1 : k);
+                                if (h.size() >= 3) parts.push_back({std::move(h), top, color});
+                              });
+  std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.top < b.top; });
+  eng::Image img;
+  img.width = img.height = kPictureSide;
+  img.rgba.resize(size_t(kPictureSide) * kPictureSide * 4);
+  const float px = kPictureMetres / kPictureSide;
+  auto put = [&](int x, int y, float r, float g, float b) {
+    uint8_t* d = &img.rgba[(size_t(y) * kPictureSide + x) * 4];
+    d[0] = uint8_t(std::clamp(r, 0.f, 1.f) * 255);
+    d[1] = uint8_t(std::clamp(g, 0.f, 1.f) * 255);
+    d[2] = uint8_t(std::clamp(b, 0.f, 1.f) * 255);
+    d[3] = 255;
+  };
+  for (int y = 0; y < kPictureSide; ++y)
+    for (int x = 0; x < kPictureSide; ++x) {
+      const bool line = x % 16 == 0 || y % 16 == 0;
+      const float g = line ? 0.50f : 0.56f;
+      put(x, y, g, g + 0.01f, g + 0.03f);
+    }
+  for (const Part& part : parts) {
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (eng::Vec2 v : part.hull) {
+      minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+      minZ = std::min(minZ, v.y), maxZ = std::max(maxZ, v.y);
+    }
+    const float lift = std::clamp(part.top / 8.0f, 0.0f, 1.0f) * 0.35f;
+    auto toPx = [&](float m) { return int(std::floor((m + kPictureMetres / 2) / px)); };
+    // North (+z) at the top of the picture.
+    for (int x = std::max(0, toPx(minX)); x <= std::min(kPictureSide - 1, toPx(maxX)); ++x)
+      for (int yz = std::max(0, toPx(minZ)); yz <= std::min(kPictureSide - 1, toPx(maxZ)); ++yz) {
+        const eng::Vec2 c{(x + 0.5f) * px - kPictureMetres / 2, (yz + 0.5f) * px - kPictureMetres / 2};
+        bool inside = true;
+        for (size_t i = 0; i < part.hull.size() && inside; ++i) {
+          eng::Vec2 a = part.hull[i], b = part.hull[(i + 1) % part.hull.size()];
+          inside = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) >= 0;
+        }
+        if (!inside) continue;
+        const eng::Color& k = part.color;
+        put(x, kPictureSide - 1 - yz, k.r * (0.8f + lift) + lift * 0.3f, k.g * (0.8f + lift) + lift * 0.3f,
+            k.b * (0.8f + lift) + lift * 0.3f);
+      }
+  }
+  return img;
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Texture> ParkPicture(const std::string& userName) {
+  static std::map<std::string, std::shared_ptr<eng::Texture>> shown;
+  if (auto it = shown.find(userName); it != shown.end()) return it->second;
+  const std::string texPath = "Texture/park/" + userName;
+  std::shared_ptr<eng::Texture> tex;
+  // An imported park brings its own picture.
+  std::string why;
+  const std::string file = eng::Files::dataPath(ParkShare::kFolder) + "/" + ParkShare::SafeFileStem(userName) +
+                           ParkShare::kExtension;
+  if (eng::Files::exists(file))
+    if (auto p = ParkShare::ReadFile(file, &why); p && p->owner.userName == userName)
+      tex = ParkShare::DecodeJpeg(p->pictureJpeg, texPath);
+  const std::string cached = eng::Files::dataPath(std::string(ParkShare::kFolder) + "/pictures/" +
+                                                  ParkShare::SafeFileStem(userName) + ".jpg");
+  if (!tex) {
+    if (auto bytes = eng::Files::readText(cached))
+      tex = ParkShare::DecodeJpeg(std::vector<uint8_t>(bytes->begin(), bytes->end()), texPath);
+  }
+  if (!tex) {
+    eng::Image img = drawPlan(userName);
+    std::vector<uint8_t> jpeg = eng::Screen::encodeJpeg(img, 85);
+    std::error_code ec;
+    std::filesystem::create_directories(eng::Files::dataPath(std::string(ParkShare::kFolder) + "/pictures"), ec);
+    if (jpeg.empty() || !eng::Files::writeText(cached, std::string(jpeg.begin(), jpeg.end())))
+      eng::Log::warning("OtherParks: the picture of " + userName + "'s park could not be kept in " + cached);
+    tex = std::make_shared<eng::Texture>();
+    tex->path = texPath;
+    tex->image = std::move(img);
+  }
+  shown[userName] = tex;
+  return tex;
+}
+
+namespace {
+std::string& lastVisited() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+const std::string& LastVisited() { return lastVisited(); }
+
+void PrepareVisit(DB& db, const std::string& userName, const std::string& displayName, const std::string& wear,
+                  const std::string& trick) {
+  lastVisited() = userName;
+  db.CurrentParkOwnerName = userName;
+  db.dbJib.JsonParkOther = ParkJsonFor(userName);
+  for (const auto* list : {&db.ListParkInfoPick, &db.ListParkInfoNew})
+    for (const Entry& e : *list)
+      if (!e.empty() && e[0] == userName) return;
+  db.ListParkInfoNew.push_back({userName, displayName.empty() ? userName : displayName,
+                                wear.empty() ? std::string(WearCode::Default) : wear, trick});
 }
 
 std::vector<VisitorInfo> MakeVisits(const DB& db, const std::string& userId, int64_t releaseMs, int64_t nowMs) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "data/BotInfo.h"
 
 class DB;
+namespace eng {
+struct Texture;
+}
 
 namespace OtherParks {
 
@@ -45,6 +49,24 @@ void RebuildLists(DB& db);
 
 // The park text of an imported owner; nullopt for an owner whose park is generated.
 std::optional<std::string> ImportedParkJson(const std::string& userName);
+
+// The park text of any owner: the imported park, else the one the generator makes from
+// the owner's name (made away from the scene, kept for the run).
+std::string ParkJsonFor(const std::string& userName);
+
+// The picture of an owner's park: the imported file's picture when it has one, else a
+// view from above of the owner's park, drawn once and kept in the data folder
+// (parks/pictures/<owner>.jpg). Never nullptr.
+std::shared_ptr<eng::Texture> ParkPicture(const std::string& userName);
+
+// Before going to an owner's park: the owner is recorded and the owner's park text is the
+// one the park change deploys (DB.dbJib.JsonParkOther). An owner met outside the park
+// lists (a visitor) joins the new list, so the bot there can wear the owner's look. The
+// player's own park file is never involved.
+void PrepareVisit(DB& db, const std::string& userName, const std::string& displayName = "",
+                  const std::string& wear = "", const std::string& trick = "");
+// The owner of the last park visited in this run ("" when none was).
+const std::string& LastVisited();
 
 // The visits of a park released at releaseMs, up to nowMs, oldest first (at most
 // kMaxVisitorsKept, the newest kept).

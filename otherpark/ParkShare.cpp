@@ -13,6 +13,7 @@
 #include "data/Prefstash.h"
 #include "engine/clock.h"
 #include "engine/files.h"
+#include "engine/graphics.h"
 #include "engine/log.h"
 #include "park/JibList.h"
 
@@ -148,6 +149,20 @@ bool IsJpeg(const std::vector<uint8_t>& b) {
   if (!px) return false;
   stbi_image_free(px);
   return true;
+}
+
+std::shared_ptr<eng::Texture> DecodeJpeg(const std::vector<uint8_t>& b, const std::string& path) {
+  if (!IsJpeg(b)) return nullptr;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &n, 4);
+  if (!px) return nullptr;
+  auto tex = std::make_shared<eng::Texture>();
+  tex->path = path;
+  tex->image.width = w;
+  tex->image.height = h;
+  tex->image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+  stbi_image_free(px);
+  return tex;
 }
 
 std::string Write(const SharedPark& park) {

@@ -14,9 +14,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace eng {
+struct Texture;
+}
 
 namespace ParkShare {
 
@@ -74,6 +79,9 @@ std::string SafeFileStem(const std::string& name);
 
 // Whether bytes start and end like a JPEG and decode as one.
 bool IsJpeg(const std::vector<uint8_t>& bytes);
+
+// A JPEG as a texture under `path`; nullptr when the bytes are not a sound JPEG.
+std::shared_ptr<eng::Texture> DecodeJpeg(const std::vector<uint8_t>& bytes, const std::string& path);
 
 }  // namespace ParkShare
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <map>
 
 #include "camera/CameraController.h"
 #include "content/jibContent.h"
@@ -152,6 +153,7 @@ void ParkEditor::buildFixedChildren() {
 }
 
 CameraController* ParkEditor::cam() {
+  if (offline) return nullptr;
   if (!cameraController) cameraController = CameraController::instance();
   return cameraController;
 }
@@ -481,14 +483,6 @@ void ParkEditor::ChangePark() {
   DB& db = DB::instance();
   db.dbJib.ResetDeployNum();
   deployPark(db.dbJib.GetJsonPark(db.ParkID));
-  // A visited skater whose park came in no file rides the park the generator makes from
-  // the owner's name. Its text is kept (never saved to a file), so showing the park again
-  // after a hide gives the same park.
-  if (db.ParkID == 1 && db.dbJib.JsonParkOther.empty() && !db.CurrentParkOwnerName.empty() && generator) {
-    generator->GenerateSeeded(ParkGenerator::SeedOf(db.CurrentParkOwnerName));
-    jibList->ReserveAllJib(0);
-    db.dbJib.JsonParkOther = jibList->BuildJson();
-  }
   activateTouch(false);
 }
 
@@ -1035,4 +1029,68 @@ void ParkEditor::Release() {
     }
   }
   SelectEnd();
+}
+
+// ---- a park made away from the scene
+
+namespace {
+// The average colour of a material as seen from afar (its picture's mean times its tint).
+eng::Color seenColor(const eng::Material& m) {
+  static std::map<std::string, eng::Color> cache;
+  std::shared_ptr<eng::Texture> tex = m.texture;
+  if (!tex && !m.texturePath.empty()) tex = eng::Resources::texture(m.texturePath);
+  if (!tex || tex->image.rgba.empty()) return m.color;
+  auto it = cache.find(tex->path);
+  if (it == cache.end()) {
+    double sum[3] = {0, 0, 0};
+    const auto& px = tex->image.rgba;
+    const size_t n = px.size() / 4;
+    for (size_t i = 0; i < n; ++i)
+      for (int c = 0; c < 3; ++c) sum[c] += px[i * 4 + c];
+    it = cache.emplace(tex->path, eng::Color(float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1))
+             .first;
+  }
+  return {it->second.r * m.color.r, it->second.g * m.color.g, it->second.b * m.color.b, 1};
+}
+}  // namespace
+
+std::string ParkEditor::GenerateOffline(uint64_t seed, const FootprintFn& footprint) {
+  ParkEditor* keep = g_instance;
+  DB& db = DB::instance();
+  const DB::GameMode mode = db.gameMode;
+  // Objects of a visited park take nothing from the player's stock.
+  db.gameMode = DB::GameMode::OTHERPARK;
+  std::string text;
+  {
+    eng::World scratch;  // current until it goes; the scene's world is untouched
+    GameObject* go = GameObject::create("ParkEditorOffline");
+    ParkEditor* ed = go->addComponent<ParkEditor>();
+    ed->offline = true;
+    g_instance = keep;
+    ed->generator->GenerateSeeded(seed);
+    ed->jibList->ReserveAllJib(0);
+    text = ed->jibList->BuildJson();
+    if (footprint) {
+      for (GameObject* jib : GameObject::findGameObjectsWithTag("Jib")) {
+        if (JibList::IsRemoved(jib->transform().position())) continue;
+        for (auto* r : jib->getComponentsInChildren<eng::MeshRenderer>()) {
+          if (!r->mesh || r->mesh->positions.empty() || r->materials.empty()) continue;
+          Vec3 mn, mx;
+          r->mesh->bounds(mn, mx);
+          std::array<eng::Vec2, 8> corners;
+          float top = -1e9f;
+          for (int k = 0; k < 8; ++k) {
+            Vec3 c{k & 1 ? mx.x : mn.x, k & 2 ? mx.y : mn.y, k & 4 ? mx.z : mn.z};
+            Vec3 w = r->transform().transformPoint(c);
+            corners[k] = {w.x, w.z};
+            top = std::max(top, w.y);
+          }
+          footprint(corners, top, seenColor(r->materials[0]));
+        }
+      }
+    }
+  }
+  g_instance = keep;
+  db.gameMode = mode;
+  return text;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/physics.h"
@@ -47,9 +48,17 @@ class ParkEditor : public eng::Behaviour {
   };
 
   static ParkEditor* instance();
+  // The park text the generator makes from `seed`, built in a scratch world of its own
+  // (nothing of the running scene, its camera or the player's stock is touched). When
+  // `footprint` is given it is called for every drawn part of every placed object with
+  // the part's world-space box corners (x, z of its eight corners), top height and
+  // colour, so a caller can draw the park seen from above.
+  using FootprintFn = std::function<void(const std::array<eng::Vec2, 8>& corners, float top, eng::Color color)>;
+  static std::string GenerateOffline(uint64_t seed, const FootprintFn& footprint = nullptr);
 
   // ---- deployment
   CameraController* cameraController = nullptr;  // taken from CameraController::instance() when unset
+  bool offline = false;  // a scratch editor: no camera, never the scene's instance
   UIEditPark* uiEditPark = nullptr;
   ParkGenerator* generator = nullptr;
   eng::LineRenderer* warpLine = nullptr;

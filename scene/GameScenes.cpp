@@ -33,6 +33,9 @@
 #include "ui/UIEditTrick.h"
 #include "ui/UIEx.h"
 #include "ui/UIGacha.h"
+#include "ui/UIOtherPark.h"
+#include "ui/UIPopGoPark.h"
+#include "ui/UIVisitor.h"
 #include "ui/UIHeader.h"
 #include "ui/UIMainMenu.h"
 #include "ui/UIRank.h"
@@ -127,7 +130,14 @@ void buildSoloParkScene() {
   pe->uiEditPark = editPark;
   eng::GameObject::create("UIEditTrick")->addComponent<UIEditTrick>();
   eng::GameObject::create("UIGacha")->addComponent<UIGacha>();
+  // Other skaters: the park list and the visitors, their pop-up over both.
+  eng::GameObject* othersGo = eng::GameObject::create("UIOtherPark");
+  uic->uiOtherPark = othersGo->addComponent<UIOtherPark>();
+  uic->uiVisitor = othersGo->addComponent<UIVisitor>();
+  uic->uiPopGoPark = othersGo->addComponent<UIPopGoPark>();
   uic->pictureController = camGo->getComponent<PictureController>();
+  // The release's shutter takes the park picture through the capture of the screens.
+  if (PictureController* pc = uic->pictureController) editPark->takeParkPicture = [pc] { pc->TakePark(); };
   // The dialog layer last, so questions draw over every screen; the keyboard and
   // controller highlight over the dialogs too.
   eng::GameObject* dialogGo = eng::GameObject::create(Host::kReceiverObject);

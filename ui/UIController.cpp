@@ -30,9 +30,12 @@
 #include "ui/UIGacha.h"
 #include "ui/UIHeader.h"
 #include "ui/UIMainMenu.h"
+#include "ui/UIOtherPark.h"
+#include "ui/UIPopGoPark.h"
 #include "ui/UIRank.h"
 #include "ui/UISetting.h"
 #include "ui/UISkate.h"
+#include "ui/UIVisitor.h"
 #include "ui/WidgetKit.h"
 
 using eng::Anchor;
@@ -190,6 +193,9 @@ void UIController::findScreens() {
   if (!uiEditTrick) uiEditTrick = UIEditTrick::instance();
   if (!uiGacha) uiGacha = UIGacha::instance();
   if (!uiEditPark) uiEditPark = UIEditPark::instance();
+  if (!uiOtherPark) uiOtherPark = UIOtherPark::instance();
+  if (!uiPopGoPark) uiPopGoPark = UIPopGoPark::instance();
+  if (!uiVisitor) uiVisitor = UIVisitor::instance();
   // The skater edit screen lives on the hub's own object.
   if (!uiEditSkater) uiEditSkater = gameObject()->getComponent<UIEditSkater>();
   if (!uiEditSkater) uiEditSkater = gameObject()->addComponent<UIEditSkater>();

@@ -1,5 +1,9 @@
 #include "ui/UIEditPark.h"
 
+#include <filesystem>
+
+#include "otherpark/ParkShare.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -152,6 +156,7 @@ void UIEditPark::build() {
   btnAdd->color = Style::kAccent;
   btnTexAll = cmd(onNoSelectBoard, "btnTexAll", "TEXTURE", 1);
   btnRelease = cmd(onNoSelectBoard, "btnRelease", "RELEASE", 2);
+  btnExport = cmd(onNoSelectBoard, "btnExport", "SHARE", 3);
   btnReserve = cmd(onNoSelectBoard, "btnReserve", "SAVE", 4);
   btnEnd = cmd(onNoSelectBoard, "btnEnd", "END", 5);
   btnMove = cmd(onSelectBoard, "btnMove", "MOVE", 0);
@@ -229,6 +234,7 @@ void UIEditPark::build() {
   btnTexAll->onClick = [this] { toTexAll(); };
   btnTexEach->onClick = [this] { toTexEach(); };
   btnRelease->onClick = [this] { toRelease(); };
+  btnExport->onClick = [this] { toExport(); };
   btnSelectEnd->onClick = [this] { SelectEndUI(); };
   // The coin shop, as the header's own coin button opens it.
   btnCoinHeader->onClick = [] {
@@ -385,6 +391,8 @@ void UIEditPark::showButtons(bool show) {
        {btnEnd, btnAdd, btnRemove, btnMove, btnRot, btnCopy, btnTexAll, btnTexEach, btnRelease, btnSelectEnd})
     b->visible = show;
   UndoRedoBoard->visible = show;
+  // Only a released park can be handed on as a file.
+  btnExport->visible = show && !DB::instance().IsParkClose();
   if (show) {
     ParkEditor* pe = editor();
     int idp = pe ? pe->SelectIdp : -1;
@@ -669,7 +677,7 @@ void UIEditPark::capturePark() {
   } else {
     // The whole frame, scaled to a park picture and written as park_<user id>.jpg.
     const int w = std::max(1, eng::App::screenWidth()), h = std::max(1, eng::App::screenHeight());
-    const std::string path = "park_" + DB::instance().UserID + ".jpg";
+    const std::string path = eng::Files::dataPath("park_" + DB::instance().UserID + ".jpg");
     eng::Screen::requestCapture(0, 0, w, h, [path](const eng::Image& rgb) {
       eng::Image small = eng::Screen::scale(rgb, 320, 180);
       std::vector<uint8_t> jpg = eng::Screen::encodeJpeg(small);
@@ -689,7 +697,27 @@ void UIEditPark::endRelease() {
   UndoRedoBoard->visible = true;
   if (CameraController* c = cam()) c->SetSlider(true);
   captureBoard->visible = false;
+  btnExport->visible = true;
   message(Tx("公開しました", "Park was released."));
+}
+
+void UIEditPark::toExport() {
+  std::string why;
+  auto park = ParkShare::FromPlayer(&why);
+  if (!park) {
+    message(Tx("パークを書き出せません\n", "The park cannot be saved as a file:\n") + why);
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(eng::Files::dataPath("exports"), ec);
+  const std::string path =
+      eng::Files::dataPath("exports/" + ParkShare::SafeFileStem(park->owner.displayName) + ParkShare::kExtension);
+  if (!eng::Files::writeText(path, ParkShare::Write(*park))) {
+    message(Tx("パークを書き出せません", "The park could not be written to ") + path);
+    return;
+  }
+  message(Tx("パークをファイルに書き出しました\n", "The park was saved as a file:\n") + path +
+          Tx("\n友達に渡して遊んでもらおう", "\nGive it to a friend to ride."));
 }
 
 void UIEditPark::toCapture() {}

@@ -62,7 +62,7 @@ class UIEditPark : public eng::Behaviour {
   eng::Widget *btnAdd = nullptr, *btnMove = nullptr, *btnRot = nullptr, *btnScale = nullptr, *btnReserve = nullptr,
               *btnRemove = nullptr, *btnCopy = nullptr, *btnUndo = nullptr, *btnRedo = nullptr, *btnEnd = nullptr,
               *btnCapture = nullptr, *btnCaptureCancel = nullptr, *btnTexAll = nullptr, *btnTexEach = nullptr,
-              *btnRelease = nullptr, *btnSelectEnd = nullptr;
+              *btnRelease = nullptr, *btnSelectEnd = nullptr, *btnExport = nullptr;
   std::vector<eng::Widget*> btnsThmObject;
   std::array<eng::Widget*, 5> btnsTabTex{};
   std::vector<eng::Widget*> btnsThmTex;
@@ -119,6 +119,8 @@ class UIEditPark : public eng::Behaviour {
   void toChangeTexTab(int ti);
   void toChangeTex(int id);
   void toRelease();
+  // A released park saved as a park file a friend can import (exports/<name>.jibpark).
+  void toExport();
   void capturePark();
   void endRelease();
   void toCapture();

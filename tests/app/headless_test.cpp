@@ -260,3 +260,51 @@ TEST(HeadlessRun, TheTerminalShowsDebugLinesOnlyWhenAskedFor) {
   fs::remove_all(d / "data");
   EXPECT_NE(stderrOf("JIBPARK_LOG=debug", "").find("ReservePark"), std::string::npos);
 }
+
+TEST(HeadlessRun, AVisitToAPickedParkNeverTouchesTheOwnParkFile) {
+  TmpDir d;
+  const std::string data = " --seed 2 --data-dir " + (d / "data");
+  ASSERT_EQ(runGame(" --headless --seconds 1" + data).code, 0);
+  std::string parkFile;
+  for (const auto& e : fs::directory_iterator(d / "data"))
+    if (e.path().filename().string().rfind("pj_", 0) == 0) parkFile = e.path().string();
+  ASSERT_FALSE(parkFile.empty());
+  const std::string before = slurp(parkFile);
+  const std::string go = "0.5 tap btnMenu\n1.5 tap btnOtherPark\n3 tap btnParkPick3\n4 tap btnGoPark\n5 stick 0 1\n";
+  std::ofstream(d / "stay.txt") << go << "12 quit\n";
+  std::ofstream(d / "home.txt") << go << "12 stick 0 0\n13 tap btnMenu\n14 tap btnGoMy\n15 stick 0 1\n18 quit\n";
+
+  auto there = nlohmann::json::parse(lastLine(runGame(" --headless --seconds 20 --script " + (d / "stay.txt") + data).out));
+  EXPECT_EQ(there["errors"], 0);
+  EXPECT_NE(there["park"], "own");
+  EXPECT_EQ(there["park"], there["visited"]);
+  EXPECT_EQ(there["skaters"], 2);  // the player and the bot in the owner's look
+  EXPECT_GT(there["parkObjects"].get<int>(), 10);
+  EXPECT_EQ(slurp(parkFile), before);
+
+  auto home = nlohmann::json::parse(lastLine(runGame(" --headless --seconds 20 --script " + (d / "home.txt") + data).out));
+  EXPECT_EQ(home["park"], "own");
+  EXPECT_EQ(home["visited"], there["visited"]);
+  EXPECT_EQ(home["skaters"], 4);
+  EXPECT_EQ(slurp(parkFile), before);
+}
+
+TEST(HeadlessRun, AReleasedParkFindsVisitorsAndTheirExHoursLater) {
+  TmpDir d;
+  const std::string data = " --seed 2 --data-dir " + (d / "data");
+  std::ofstream(d / "release.txt") << "0.5 tap btnMenu\n1.5 tap btnEditPark\n2.5 tap btnRelease\n3 tap btnOk\n"
+                                      "3.5 tap btnCapture\n5.5 tap btnOk\n6 tap btnEnd\n7 quit\n";
+  auto released = nlohmann::json::parse(lastLine(
+      runGame(" --headless --seconds 8 --now \"03/01/2026 08:00:00\" --script " + (d / "release.txt") + data).out));
+  EXPECT_EQ(released["visitors"], 0);
+  const int ex = released["ex"];
+  auto later = nlohmann::json::parse(lastLine(runGame(" --headless --seconds 1 --now \"03/01/2026 14:30:00\"" + data).out));
+  EXPECT_GT(later["visitors"].get<int>(), 0);
+  EXPECT_GT(later["visitEx"].get<int>(), 0);
+  EXPECT_EQ(later["ex"], ex + later["visitEx"].get<int>());
+  // Started again at once, the same visitors are there and bring nothing new.
+  auto again = nlohmann::json::parse(lastLine(runGame(" --headless --seconds 1 --now \"03/01/2026 14:30:10\"" + data).out));
+  EXPECT_EQ(again["visitors"], later["visitors"]);
+  EXPECT_EQ(again["visitEx"], 0);
+  EXPECT_EQ(again["ex"], later["ex"]);
+}

@@ -1,6 +1,7 @@
 // The park edit screen over the real park scene: the add board, the purchase, undo and
 // redo with Back, saving, the texture board, the release, and the desktop keys.
 #include "EditScreensFixture.h"
+#include "otherpark/ParkShare.h"
 #include "data/DBJib.h"
 #include "ui/UIParkJibAddThm.h"
 
@@ -273,4 +274,27 @@ TEST_F(EditScreens, DesktopKeysWorkTheEditor) {
   eng::Input::setAxis("Horizontal", 0);
   EXPECT_GT(glm::length(cam.position() - c0), 1.0f);
   EXPECT_NEAR(cam.position().y, c0.y, 1e-3f);
+}
+
+TEST_F(EditScreens, AReleasedParkIsSharedAsAFileAFriendCanRead) {
+  openEditPark();
+  EXPECT_FALSE(showing("btnExport"));  // not released yet
+  ep()->takeParkPicture = [] {};
+  tap("btnRelease");
+  tap("btnOk");
+  tap("btnCapture");
+  frames(70);
+  tap("btnOk");
+  ASSERT_TRUE(showing("btnExport"));
+  DB::instance().UserDisplayName = "Kai";
+  tap("btnExport");
+  const std::string path = eng::Files::dataPath("exports/Kai.jibpark");
+  EXPECT_TRUE(showing("goDialog"));
+  std::string why;
+  auto shared = ParkShare::ReadFile(path, &why);
+  ASSERT_TRUE(shared) << why;
+  EXPECT_EQ(shared->owner.displayName, "Kai");
+  EXPECT_EQ(shared->owner.userName, DB::instance().UserID);
+  EXPECT_EQ(JibListForJson::FromJson(shared->parkJson)->parkInfo.size(),
+            JibListForJson::FromJson(DB::instance().GetParkJsonBytes())->parkInfo.size());
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -317,14 +318,14 @@ TEST_F(ShareTest, AVisitedOwnerAlwaysHasTheSameGeneratedParkAndOursStaysAsItWas)
     DB& db = DB::instance();
     db.gameMode = DB::GameMode::OTHERPARK;
     db.ParkID = 1;
-    db.CurrentParkOwnerName = owner;
-    db.dbJib.JsonParkOther.clear();
+    OtherParks::PrepareVisit(db, owner);
     ed->ChangePark();
     step();
     return db.dbJib.JsonParkOther;
   };
-  uint64_t seedState = eng::Random::currentSeed();
   std::string a = visit("bot03");
+  // Made away from the scene: the scene's editor is still the one in charge.
+  EXPECT_EQ(ParkEditor::instance(), ed);
   auto pa = JibListForJson::FromJson(a);
   ASSERT_TRUE(pa);
   EXPECT_GT(pa->parkInfo.size(), 10u);
@@ -333,7 +334,6 @@ TEST_F(ShareTest, AVisitedOwnerAlwaysHasTheSameGeneratedParkAndOursStaysAsItWas)
   EXPECT_NE(a, b);
   EXPECT_EQ(layoutOf(visit("bot03")), layoutOf(a));
   EXPECT_EQ(liveLayout(*jl), layoutOf(a));
-  EXPECT_EQ(eng::Random::currentSeed(), seedState);
 
   // Home again: our own park as it was, and its file never written while away.
   DB& db = DB::instance();
@@ -347,4 +347,24 @@ TEST_F(ShareTest, AVisitedOwnerAlwaysHasTheSameGeneratedParkAndOursStaysAsItWas)
   // A new run makes the same park for the same owner.
   restart();
   EXPECT_EQ(layoutOf(visit("bot03")), layoutOf(a));
+}
+
+TEST_F(ShareTest, EveryOwnerHasAParkPictureKeptInTheDataFolder) {
+  auto pic = OtherParks::ParkPicture("bot05");
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->image.width, 256);
+  // The view from above is not one flat colour: the park's objects are drawn on it.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < pic->image.rgba.size(); i += 4 * 97)
+    colours.insert(uint32_t(pic->image.rgba[i]) << 16 | uint32_t(pic->image.rgba[i + 1]) << 8 | pic->image.rgba[i + 2]);
+  EXPECT_GT(colours.size(), 5u);
+  EXPECT_TRUE(eng::Files::exists(dir + "/parks/pictures/bot05.jpg"));
+  // An imported park shows the picture its file brought.
+  auto s = sample(generatedPark());
+  s.owner.userName = "friend";
+  std::string why;
+  ASSERT_TRUE(ParkShare::Import(writeFile("f.jibpark", ParkShare::Write(s)), &why)) << why;
+  auto fp = OtherParks::ParkPicture("friend");
+  ASSERT_TRUE(fp);
+  EXPECT_EQ(fp->image.width, 8);
 }

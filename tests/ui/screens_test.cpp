@@ -9,6 +9,8 @@
 #include "ui/UIEditSkater.h"
 #include "ui/UIEditTrick.h"
 #include "ui/UIGacha.h"
+#include "ui/UIOtherPark.h"
+#include "ui/UIVisitor.h"
 
 namespace {
 
@@ -163,6 +165,8 @@ TEST_F(Screens, MenuButtonsOpenTheirScreensAndBackComesHome) {
       {"btnEditSkater", [&] { return uic->uiEditSkater && uic->uiEditSkater->IsActive(); }},
       {"btnEditTrick", [&] { return uic->uiEditTrick && uic->uiEditTrick->IsActive(); }},
       {"btnEditPark", [&] { return uic->cameraController->mode == CameraController::DESIGN; }},
+      {"btnOtherPark", [&] { return uic->uiOtherPark && uic->uiOtherPark->IsActive(); }},
+      {"btnVisitor", [&] { return uic->uiVisitor && uic->uiVisitor->IsActive(); }},
   };
   for (const Case& c : cases) {
     tap(c.button);
