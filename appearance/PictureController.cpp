@@ -1,18 +1,5 @@
 #include "appearance/PictureController.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_JPEG
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 #include "camera/CameraController.h"
 #include "data/DB.h"
 #include "engine/files.h"
@@ -73,19 +60,12 @@ void PictureController::take(const Square& sq, int outSide, bool face) {
 std::shared_ptr<eng::Texture> PictureController::PlayerFace() {
   const auto bytes = eng::Files::readText(eng::Files::dataPath(FaceFile));
   if (bytes && !bytes->empty() && bytes->size() < (16u << 20)) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px =
-        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes->data()), int(bytes->size()), &w, &h, &n, 4);
-    if (px && w > 0 && h > 0 && w <= 4096 && h <= 4096) {
+    if (auto img = eng::Screen::decodeJpeg(std::vector<uint8_t>(bytes->begin(), bytes->end()))) {
       auto tex = std::make_shared<eng::Texture>();
       tex->path = FaceFile;
-      tex->image.width = w;
-      tex->image.height = h;
-      tex->image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
-      stbi_image_free(px);
+      tex->image = std::move(*img);
       return tex;
     }
-    if (px) stbi_image_free(px);
     eng::Log::info("PictureController: the stored face picture does not decode; using the default face");
   }
   return DB::instance().GetDefaultFace();

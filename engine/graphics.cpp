@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "engine/log.h"
 #include "engine/scenes.h"
@@ -14,6 +15,21 @@
 #include <stb/stb_image_write.h>
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb/stb_image_resize.h>
+// The decoder is static so a program with a copy of its own links too.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace eng {
 
@@ -190,6 +206,23 @@ Image scale(const Image& src, int w, int h, int channels) {
     return Image{};
   }
   return out;
+}
+
+std::optional<Image> decodeJpeg(const std::vector<uint8_t>& b, int maxSide) {
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8 || b[2] != 0xFF) return std::nullopt;
+  if (b.size() > size_t(64) << 20) return std::nullopt;
+  int w = 0, h = 0, n = 0;
+  // The header first: absurd sizes are refused before anything is decoded.
+  if (!stbi_info_from_memory(b.data(), int(b.size()), &w, &h, &n)) return std::nullopt;
+  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) return std::nullopt;
+  unsigned char* px = stbi_load_from_memory(b.data(), int(b.size()), &w, &h, &n, 4);
+  if (!px) return std::nullopt;
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+  stbi_image_free(px);
+  return img;
 }
 
 std::vector<uint8_t> encodeJpeg(const Image& rgb, int quality) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,9 @@ Image scale(const Image& src, int w, int h, int channels = 3);
 Image greyPicture(int w, int h);
 // Answers every pending request with greyPicture (the World calls it headless).
 void answerHeadless();
+// A JPEG decoded to RGBA; nullopt for bytes that are not a JPEG, do not decode or hold a
+// picture wider or taller than maxSide.
+std::optional<Image> decodeJpeg(const std::vector<uint8_t>& bytes, int maxSide = 4096);
 // JPEG encoding of an RGB picture (RGBA accepted, alpha dropped); empty on failure.
 std::vector<uint8_t> encodeJpeg(const Image& rgb, int quality = 85);
 bool writePng(const std::string& path, const Image& img, int channels = 4);

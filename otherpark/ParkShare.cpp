@@ -17,21 +17,6 @@
 #include "engine/log.h"
 #include "park/JibList.h"
 
-// The decoder is only used to check pictures; static so it never clashes with another copy.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace ParkShare {
 
@@ -138,30 +123,14 @@ std::optional<std::string> checkPark(const std::string& text, std::vector<std::s
 
 }  // namespace
 
-bool IsJpeg(const std::vector<uint8_t>& b) {
-  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8 || b[2] != 0xFF) return false;
-  if (b.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return false;
-  int w = 0, h = 0, n = 0;
-  // Header first: refuse absurd sizes before decoding anything.
-  if (!stbi_info_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &n)) return false;
-  if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
-  unsigned char* px = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &n, 3);
-  if (!px) return false;
-  stbi_image_free(px);
-  return true;
-}
+bool IsJpeg(const std::vector<uint8_t>& b) { return eng::Screen::decodeJpeg(b).has_value(); }
 
 std::shared_ptr<eng::Texture> DecodeJpeg(const std::vector<uint8_t>& b, const std::string& path) {
-  if (!IsJpeg(b)) return nullptr;
-  int w = 0, h = 0, n = 0;
-  unsigned char* px = stbi_load_from_memory(b.data(), static_cast<int>(b.size()), &w, &h, &n, 4);
-  if (!px) return nullptr;
+  auto img = eng::Screen::decodeJpeg(b);
+  if (!img) return nullptr;
   auto tex = std::make_shared<eng::Texture>();
   tex->path = path;
-  tex->image.width = w;
-  tex->image.height = h;
-  tex->image.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
-  stbi_image_free(px);
+  tex->image = std::move(*img);
   return tex;
 }
 
