@@ -1,5 +1,6 @@
 #include "skater/GrindCol.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/DB.h"
@@ -42,7 +43,22 @@ void GrindCol::tryEntry(eng::Collider& other) {
   Vec3 p = partPos + offset;
   // The skater lies on the other side of the part's centre.
   if (glm::distance(p, Vec3(skPos.x, p.y, skPos.z)) > 1) p = partPos - offset;
-  if (isSlope) p.y = skPos.y;
+  if (isSlope) {
+    // A tilted line is higher or lower along its length than at the part's centre: its
+    // height here decides, as the centre's does for a level line. Taking the skater's own
+    // height instead would accept a skater rolling past below the line (a ledge set on a
+    // bank) and snap it sideways into the part's body.
+    const Vec3 f = part.forward();
+    const float h = std::hypot(f.x, f.z);
+    float lineY = partPos.y;
+    if (h > 1e-4f) lineY += glm::dot(Vec3(p.x - partPos.x, 0, p.z - partPos.z), Vec3(f.x, 0, f.z)) / (h * h) * f.y;
+    if (lineY - skPos.y > 0.3f) {
+      grindable = false;
+      return;
+    }
+    // On the line, or above it when coming down onto it.
+    p.y = std::max(skPos.y, lineY);
+  }
   if (p.y - sk->transform().position().y > 0.3f) {
     grindable = false;
     return;

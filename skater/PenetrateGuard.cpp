@@ -15,5 +15,7 @@ void PenetrateGuard::guard(eng::Collider& other) {
   } else if (skater->State() != SkaterState::COFFIN) {
     t.setPosition(t.position() - t.forward() / 5.f);
     if (skater->Rigi) skater->Rigi->setVelocity(eng::Vec3(0));
+    ++stops;
+    stoppedAt = other.gameObject()->name;
   }
 }

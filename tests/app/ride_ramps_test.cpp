@@ -14,6 +14,7 @@
 #include "engine/files.h"
 #include "engine/object.h"
 #include "engine/physics.h"
+#include "skater/PenetrateGuard.h"
 #include "skater/Skater.h"
 #include "skater/SkaterState.h"
 
@@ -74,8 +75,10 @@ TEST(RideRamps, AMinuteOnTheGeneratedParksRampsNeverTrapsTheSkater) {
   opt.nowMs = 1700000000000;
   opt.scriptPath = std::string(JIB_FIXTURES) + "/ride_ramps.txt";
   opt.summaryPath = (dir / "summary.json").string();
-  int frame = 0, insideFrames = 0;
-  float stuck = 0, worstStuck = 0, onRamps = 0;
+  int frame = 0, insideFrames = 0, guardStops = 0;
+  float stuck = 0, worstStuck = 0, onRamps = 0, wallTime = 0;
+  Vec3 restDir(0);        // direction of travel while slow (zero until one is clear)
+  bool atWall = false;    // stopped by the front guard at an object that is not a ramp
   std::set<std::string> ramps;
   std::string firstInside;
   opt.afterFrame = [&] {
@@ -104,14 +107,39 @@ TEST(RideRamps, AMinuteOnTheGeneratedParksRampsNeverTrapsTheSkater) {
         onRamps += 1 / 60.f;
       }
     }
-    stuck = (onSlope && s->Speed() < 0.3f) ? stuck + 1 / 60.f : 0;
+    // A stop at the wall of another object standing on the ramp (a ledge set on a bank) is
+    // the front guard's doing, not the ramp holding the skater; it lasts until the skater
+    // moves off again.
+    auto* guard = s->transform().find("penetrateGuard")->gameObject()->getComponent<PenetrateGuard>();
+    if (guard->stops != guardStops) {
+      guardStops = guard->stops;
+      if (!rampKind(idOf(guard->stoppedAt))) atWall = true;
+    }
+    if (s->Speed() >= 0.3f) atWall = false;
+    const Vec3 v = s->Rigi->velocity();
+    if (onSlope && s->Speed() < 0.3f && !atWall) {
+      // Slowing to a stop and rolling back (the top of a ride up a slope, quick on a steep
+      // one, slow when the board points almost along a gentle bank) is not being at rest:
+      // the time restarts when the skater moves back against its way while slow.
+      if (eng::magnitude(restDir) == 0 && eng::magnitude(v) >= 0.05f) restDir = glm::normalize(v);
+      if (eng::magnitude(restDir) > 0 && glm::dot(v, restDir) < -0.05f) {
+        stuck = 0;
+        restDir = glm::normalize(v);
+      }
+      stuck += 1 / 60.f;
+    } else {
+      if (atWall && onSlope) wallTime += 1 / 60.f;
+      stuck = 0;
+      restDir = Vec3(0);
+    }
     worstStuck = std::max(worstStuck, stuck);
   };
   EXPECT_EQ(app::runHeadless(opt), 0);
   eng::Files::setDataDir("");
   fs::remove_all(dir);
 
-  std::printf("on ramps %.1f s, %zu ramps:", onRamps, ramps.size());
+  std::printf("on ramps %.1f s (%.1f s of it stopped at a wall), longest rest %.2f s, %zu ramps:", onRamps, wallTime,
+              worstStuck, ramps.size());
   for (const auto& r : ramps) std::printf(" %s", r.c_str());
   std::printf("\n");
   EXPECT_EQ(frame, 3600);

@@ -1,6 +1,7 @@
 // Grind rules one by one: the contact point on turned and pitched parts, the trick of
 // the entry by board orientation, sparks by speed, when a volume may re-arm the grind,
 // leaving a part, copings (facing, stall turn, dropping over) and the dialog fallback.
+#include <algorithm>
 #include <cmath>
 
 #include "SkaterFixture.h"
@@ -58,7 +59,10 @@ TEST_F(ReviewGrindTest, ContactPointOnTurnedAndPitchedParts) {
     GrindCol* g = volume(centre, c.yaw, c.pitch, SkaterGrind::RAIL);
     const Vec3 line = heading(c.yaw);
     const Vec3 across = heading(c.yaw + 90);
-    Vec3 pos = centre + line * c.along + across * 0.12f + Vec3(0, 0.1f, 0);
+    // 0.1 m above the line where the skater is (a pitched line climbs along its length).
+    const Vec3 axis = g->transform().forward();
+    const float rise = c.along * axis.y / std::hypot(axis.x, axis.z);
+    Vec3 pos = centre + line * c.along + across * 0.12f + Vec3(0, rise + 0.1f, 0);
     Skater* s = still(pos);
     s->transform().setPosition(pos);
     face(s, c.yaw);
@@ -79,15 +83,33 @@ TEST_F(ReviewGrindTest, ContactPointOnTurnedAndPitchedParts) {
 }
 
 TEST_F(ReviewGrindTest, ALineMoreThanThirtyCentimetresAboveTheSkaterIsRefused) {
-  for (auto [below, ok] : {std::pair{0.25f, true}, std::pair{0.35f, false}}) {
+  // Level and pitched lines alike: the height of the line where the skater meets it counts
+  // (a pitched line 3 m along from its centre is 1.1 m higher or lower than there), so a
+  // skater rolling past below a ledge set on a bank is not pulled into the ledge.
+  struct Case {
+    float pitch, along, below;
+    bool ok;
+  };
+  const Case cases[] = {{0, 1, 0.25f, true},    {0, 1, 0.35f, false},   {340, 3, 0.25f, true},
+                        {340, 3, 0.35f, false}, {340, 3, 0.9f, false},  {340, -3, 0.25f, true},
+                        {340, -3, 0.35f, false}, {20, 3, 0.35f, false}, {20, 3, -0.2f, true}};
+  for (const Case& c : cases) {
     fresh();
-    GrindCol* g = volume({0, 1, 0}, 0, 0, SkaterGrind::RAIL);
-    Skater* s = still({0, 1 - below, 1});
-    s->transform().setPosition({0, 1 - below, 1});
+    GrindCol* g = volume({0, 2, 0}, 0, c.pitch, SkaterGrind::RAIL);
+    const Vec3 axis = g->transform().forward();
+    const float lineY = 2 + c.along * axis.y / axis.z;
+    const Vec3 pos(0.1f, lineY - c.below, c.along);
+    Skater* s = still(pos);
+    s->transform().setPosition(pos);
     setVel(s, {0, 0, 5});
     g->onTriggerEnter(body(s));
-    EXPECT_EQ(g->grindable, ok) << below;
-    EXPECT_EQ(s->grind->currentTrick != nullptr, ok) << below;
+    SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " along " << c.along << " below " << c.below);
+    EXPECT_EQ(g->grindable, c.ok);
+    EXPECT_EQ(s->grind->currentTrick != nullptr, c.ok);
+    // Caught from a little below, the skater is put on the line, never into the part;
+    // from above (coming down onto it) it keeps its height.
+    if (c.ok) EXPECT_NEAR(s->transform().position().y, std::max(pos.y, lineY), 1e-3f);
+    else EXPECT_NEAR(s->transform().position().y, pos.y, 1e-3f);
   }
 }
 
