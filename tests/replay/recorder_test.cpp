@@ -59,6 +59,21 @@ struct RecorderTest : ::testing::Test {
     }
   }
   replay::Recorder& rec() { return *replay::Recorder::instance(); }
+  // Plays r to its end in a fresh World, as a replay started anew does.
+  void replayInAFreshWorld(const replay::Replay& r) {
+    world.reset();
+    eng::UI::reset();
+    eng::Input::reset();
+    world = testsupport::standardWorld();
+    replay::install(*world);
+    std::string why;
+    replay::Session* s = replay::Session::begin(r, why);
+    ASSERT_TRUE(s) << why;
+    eng::Scenes::load("SoloPark");
+    eng::Scenes::applyPending();
+    while (!s->done()) s->step(*world);
+    EXPECT_TRUE(s->matched()) << s->finalChecksum() << " vs " << r.checksum;
+  }
 };
 }  // namespace
 
@@ -158,18 +173,7 @@ TEST_F(RecorderTest, ARideOfAParkSceneLoadedAgainReplaysInAFreshWorld) {
   frames(40, [] { eng::Input::setButton("Jump", false); });
   auto r = rec().snapshot();
   ASSERT_TRUE(r);
-  world.reset();
-  eng::UI::reset();
-  eng::Input::reset();
-  world = testsupport::standardWorld();
-  replay::install(*world);
-  std::string why;
-  replay::Session* s = replay::Session::begin(*r, why);
-  ASSERT_TRUE(s) << why;
-  eng::Scenes::load("SoloPark");
-  eng::Scenes::applyPending();
-  while (!s->done()) s->step(*world);
-  EXPECT_TRUE(s->matched()) << s->finalChecksum() << " vs " << r->checksum;
+  replayInAFreshWorld(*r);
 }
 
 // The REPLAY buttons: on the main menu it opens the list; on the battle result it saves
@@ -221,17 +225,7 @@ TEST_F(RecorderTest, ABattleIsRecordedAndItsResultsReplayButtonSavesIt) {
   std::string why;
   auto saved = replay::load(list[0].path, why);
   ASSERT_TRUE(saved) << why;
-  world.reset();
-  eng::UI::reset();
-  eng::Input::reset();
-  world = testsupport::standardWorld();
-  replay::install(*world);
-  replay::Session* s = replay::Session::begin(*saved, why);
-  ASSERT_TRUE(s) << why;
-  eng::Scenes::load("SoloPark");
-  eng::Scenes::applyPending();
-  while (!s->done()) s->step(*world);
-  EXPECT_TRUE(s->matched()) << s->finalChecksum() << " vs " << saved->checksum;
+  replayInAFreshWorld(*saved);
   EXPECT_EQ(DB::instance().gameMode, DB::GameMode::BATTLE);
   ASSERT_NE(UIBattle::instance(), nullptr);
   UIBattle::instance()->ShowEndButton();
