@@ -139,7 +139,10 @@ std::string sceneChecksum() {
 double playerScore() {
   if (!DB::hasInstance()) return 0;
   Skater* p = player();
-  return p && p->score ? double(p->score->SumExScore) : 0;
+  if (!p || !p->score) return 0;
+  // A battle counts what the ranking shows: the score of its 100 seconds.
+  if (DB::instance().gameMode == DB::GameMode::BATTLE) return double(p->score->TotalScoreBattle);
+  return double(p->score->SumExScore);
 }
 
 void parkDeployed() {

@@ -264,6 +264,13 @@ TEST_F(ReplayRun, AHeadlessBattleReplaysByteForByteFromItsRoomToItsResult) {
   auto file = nlohmann::json::parse(readFile(rec));
   EXPECT_EQ(file["mode"], "battle");
   EXPECT_EQ(file["gameMode"], 2);
+  if (whole) {
+    // The list shows the score the result shows.
+    long mine = -1;
+    for (auto& row : sa["battle"]["ranking"])
+      if (row["player"].get<bool>()) mine = row["score"];
+    EXPECT_NEAR(file["end"]["score"].get<double>(), double(mine), 1.0);
+  }
 
   auto before = snapshot(data);
   Result b = run("--headless --replay " + rec.string() + " --trace " + (scratch / "b2.csv").string() +
