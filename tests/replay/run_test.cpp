@@ -256,8 +256,9 @@ TEST_F(ReplayRun, AHeadlessBattleReplaysByteForByteFromItsRoomToItsResult) {
                  scratch);
   ASSERT_EQ(a.code, 0) << a.err;
   auto sa = lastLine(a.out);
-  EXPECT_EQ(sa["skaters"], 10);
+  EXPECT_GE(sa["skaters"], 4);  // the room has let bots in
   if (whole) {
+    EXPECT_EQ(sa["skaters"], 10);
     EXPECT_EQ(sa["ended"], "done");
     ASSERT_TRUE(sa["battle"]["done"].get<bool>()) << sa.dump();
   }
