@@ -23,6 +23,7 @@
 #include "ui/UIReplay.h"
 
 namespace replay {
+static_assert(kBattleGameMode == int(DB::GameMode::BATTLE));
 namespace {
 Recorder* gRecorder = nullptr;
 
@@ -138,7 +139,10 @@ std::string sceneChecksum() {
 double playerScore() {
   if (!DB::hasInstance()) return 0;
   Skater* p = player();
-  return p && p->score ? double(p->score->SumExScore) : 0;
+  if (!p || !p->score) return 0;
+  // A battle counts what the ranking shows: the score of its 100 seconds.
+  if (DB::instance().gameMode == DB::GameMode::BATTLE) return double(p->score->TotalScoreBattle);
+  return double(p->score->SumExScore);
 }
 
 void parkDeployed() {
@@ -146,9 +150,10 @@ void parkDeployed() {
     s->parkDeployed();
     return;
   }
-  // Rides in the own park are recorded. A battle is recorded the same way once its flow
-  // is in this scene: the same start here, with the replay's mode "battle".
-  if (gRecorder && DB::instance().gameMode == DB::GameMode::MYPARK) gRecorder->startRide();
+  // Rides in the own park and battles are recorded: a battle from here, before its room
+  // draws the bots and their entry waits, to two seconds after the result and on.
+  const DB::GameMode mode = DB::instance().gameMode;
+  if (gRecorder && (mode == DB::GameMode::MYPARK || mode == DB::GameMode::BATTLE)) gRecorder->startRide();
 }
 
 void install(eng::World& w) {
@@ -263,6 +268,7 @@ void Recorder::startRide() {
   unitsDone_ = 0;
   inexactLogged_ = false;
   ride_.gameMode = int(DB::instance().gameMode);
+  ride_.mode = DB::instance().gameMode == DB::GameMode::BATTLE ? "battle" : "ride";
   ride_.seed = eng::Random::next();
   eng::Random::seed(ride_.seed);
   ride_.worldTime = eng::World::current().time_;
@@ -286,7 +292,7 @@ void Recorder::startRide() {
   if (!frameOps_.empty()) ride_.frames.push_back({0, frameOps_});
   recording_ = true;
   sceneLeft_ = false;
-  eng::Log::info("replay: recording the ride (seed " + std::to_string(ride_.seed) + ")");
+  eng::Log::info("replay: recording the " + std::string(ride_.mode == "battle" ? "battle" : "ride") + " (seed " + std::to_string(ride_.seed) + ")");
 }
 
 void Recorder::stop() {
@@ -312,8 +318,9 @@ void Recorder::endOfFrame() {
   // Kept every frame: a ride may end with its scene, and then its last state is gone.
   ride_.checksum = sceneChecksum();
   ride_.score = playerScore();
+  // A battle has no menu: it runs from the room to its result and ends with its scene.
   UIController* uic = UIController::instance();
-  bool menu = uic && uic->IsMenu();
+  bool menu = ride_.mode != "battle" && uic && uic->IsMenu();
   if (menu || double(unitsDone_) >= kMaxSeconds * kUnitsPerSecond) stop();
   else wrapWidgets();
 }

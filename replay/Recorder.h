@@ -29,7 +29,8 @@ void install(eng::World& w);
 // The state a replay is checked against: every skater's position, velocity, heading,
 // state and score, and the player's stamina, EX and coins. Read while the scene stands.
 std::string sceneChecksum();
-// The player's score so far (every closed count), 0 without a player.
+// The player's score so far (every closed count; in a battle the battle's score), 0
+// without a player.
 double playerScore();
 
 // The held control input, as the recorder and the replay feed follow it.

@@ -39,8 +39,11 @@ const std::vector<std::string>& recordedKeys() {
 
 const std::vector<std::string>& recordedWidgets() {
   // The HUD buttons that change riding, the menu button and the dialog answers.
-  static const std::vector<std::string> w{"btnOllie", "btnReturn", "btnRun", "btnCoffin", "btnSkateBack",
-                                          "btnMenu",  "btnBack",   "btnYes", "btnNo",     "btnOk"};
+  // In a battle also the entry list's tap, the pause's resume and the leave buttons
+  // (the result's END only ends the battle, and its name is the park editor's too).
+  static const std::vector<std::string> w{"btnOllie", "btnReturn", "btnRun",        "btnCoffin", "btnSkateBack",
+                                          "btnMenu",  "btnBack",   "btnYes",        "btnNo",     "btnOk",
+                                          "btnEntryStart", "btnResume", "btnLeave", "btnPauseLeave"};
   return w;
 }
 
@@ -338,8 +341,10 @@ std::optional<Replay> Replay::parse(const std::string& text, std::string& why) {
   Replay out;
   std::string game = r.str("game", 128);
   out.mode = r.str("mode", 32);
-  if (r.ok && out.mode != "ride") return why = "replays of mode \"" + out.mode + "\" cannot be played", std::nullopt;
-  out.gameMode = int(r.integer("gameMode", 0, 0));
+  if (r.ok && out.mode != "ride" && out.mode != "battle") return why = "replays of mode \"" + out.mode + "\" cannot be played", std::nullopt;
+  // A ride is in the own park (game mode 0), a battle in the battle (2).
+  const int wantMode = out.mode == "battle" ? kBattleGameMode : 0;
+  out.gameMode = int(r.integer("gameMode", wantMode, wantMode));
   out.created = r.str("created", 64);
   out.seed = r.seed("seed");
   out.parkGenerated = r.boolean("parkGenerated");

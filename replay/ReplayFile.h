@@ -30,6 +30,8 @@ inline constexpr double kMaxSeconds = 600;        // recordings stop after ten m
 inline constexpr int kMaxFrames = 240 * 600;      // ten minutes at 240 frames a second
 inline constexpr int kMaxOpsPerFrame = 64;
 inline constexpr size_t kMaxFileBytes = 16u << 20;
+// The game mode of a battle replay (DB::GameMode::BATTLE); a ride's is the own park's, 0.
+inline constexpr int kBattleGameMode = 2;
 
 // Frame length in seconds for a number of units, computed the one way both the
 // recording and the replay use.
@@ -86,7 +88,7 @@ struct InputState {
 };
 
 struct Replay {
-  std::string mode = "ride";  // "ride"; "battle" once battles are recorded
+  std::string mode = "ride";  // "ride" (the own park) or "battle" (a battle from its room to its result)
   int gameMode = 0;           // DB::GameMode of the scene
   std::string created;        // date text of the recording's start
   uint64_t seed = 0;

@@ -76,6 +76,8 @@ Session* Session::begin(const Replay& r, std::string& why) {
   eng::Prefs::open();
   DB::resetInstance();
   applyState(r.player);
+  // A battle replay loads the park scene in battle mode, as the battle did.
+  DB::instance().gameMode = r.mode == "battle" ? DB::GameMode::BATTLE : DB::GameMode::MYPARK;
   s->held_ = HeldInput::from(r.input0);
   gSession = std::move(s);
   eng::Log::info("replay: playing " + std::to_string(r.frameCount()) + " frames in " + gSession->sandbox_);

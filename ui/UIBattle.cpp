@@ -13,12 +13,14 @@
 #include "engine/ui.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
+#include "replay/Session.h"
 #include "scene/BattleManager.h"
 #include "scene/TimeManager.h"
 #include "skater/Skater.h"
 #include "ui/Lang.h"
 #include "ui/Style.h"
 #include "ui/UIDialog.h"
+#include "ui/UIReplay.h"
 #include "ui/WidgetKit.h"
 
 using eng::Anchor;
@@ -80,7 +82,7 @@ void UIBattle::start() {
   if (!battleManager) battleManager = BattleManager::instance();
   DB& db = DB::instance();
   if (db.IsWide) {
-    for (Widget* w : {goRankList, goRankListR, btnEnd, btnLeave}) w->position.x += db.WideMargin;
+    for (Widget* w : {goRankList, goRankListR, btnEnd, btnReplayBattle, btnLeave}) w->position.x += db.WideMargin;
     if (battleManager && battleManager->timeManager) battleManager->timeManager->SetWideReso(db.WideMargin);
   }
 }
@@ -174,6 +176,9 @@ void UIBattle::build() {
   btnEnd = WidgetKit::addButton(root, "btnEnd", "END", Anchor::Bottom, {0, -70}, {360, 110}, 44);
   btnEnd->color = Style::kAccent;
   btnEnd->visible = false;
+  btnReplayBattle = WidgetKit::addButton(root, "btnReplayBattle", Tx("リプレイ", "REPLAY"), Anchor::Bottom, {420, -70},
+                                        {300, 110}, 40);
+  btnReplayBattle->visible = false;
   btnLeave = WidgetKit::addButton(root, "btnLeave", "LEAVE", Anchor::TopRight, {-120, 80}, {190, 100}, 34);
 
   goPause = addPanel(root, "goPause", Anchor::Center, {0, 0}, {700, 460}, Style::kPanel);
@@ -198,6 +203,12 @@ void UIBattle::Init() {
     if (battleManager) battleManager->Restart();
   };
   btnPauseLeave->onClick = [this] { leaveBattle(); };
+  // The battle so far (the recording runs on to the end of the scene) into the replays,
+  // then the list with it on top, to play or keep.
+  btnReplayBattle->onClick = [] {
+    UIReplay::SaveLastRide();
+    UIReplay::OpenList();
+  };
   for (int r = 1; r <= kRows; ++r) SetList(r, kDash, kDash);
 }
 
@@ -284,7 +295,11 @@ bool UIBattle::IsShowEntryList() const { return goEntryList && goEntryList->visi
 
 void UIBattle::RemoveList() { goRankList->visible = false; }
 
-void UIBattle::ShowEndButton() { btnEnd->visible = true; }
+void UIBattle::ShowEndButton() {
+  btnEnd->visible = true;
+  // A replayed battle is no new battle to save.
+  btnReplayBattle->visible = !replay::Session::current();
+}
 
 void UIBattle::ShowResult(const std::vector<int>& rankOrder) {
   goRankList->visible = false;
@@ -328,6 +343,7 @@ void UIBattle::stopPlayer() {
 void UIBattle::endBattle() {
   goRankListR->visible = false;
   btnEnd->visible = false;
+  btnReplayBattle->visible = false;
   stopPlayer();
   const int ex = battleManager ? battleManager->AddEx : 0;
   BattleManager* bm = battleManager;

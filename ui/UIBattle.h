@@ -9,7 +9,8 @@
 //       the prizes "txAchieve1".."txAchieve3"; "btnEntryStart" (tap the list to start)
 //   "goRankListR" result list: "txNameR1".., "txScoreR1".., "imgResultFace1"..,
 //       "txResultClass1"..
-//   "btnEnd" (after the result), "btnLeave" (before the battle)
+//   "btnEnd" (after the result), "btnReplayBattle" (beside it: saves the battle as a
+//   replay and opens the replay list), "btnLeave" (before the battle)
 //   "goPause" pause panel: "btnResume", "btnPauseLeave"
 #pragma once
 
@@ -47,6 +48,7 @@ class UIBattle : public eng::Behaviour {
   eng::Widget* goMessage = nullptr;
   eng::Widget* txMessage = nullptr;
   eng::Widget* btnEnd = nullptr;
+  eng::Widget* btnReplayBattle = nullptr;
   eng::Widget* btnLeave = nullptr;
   eng::Widget* goPause = nullptr;
   eng::Widget* btnResume = nullptr;

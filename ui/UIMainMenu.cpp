@@ -13,6 +13,7 @@
 #include "ui/UIEx.h"
 #include "ui/UIHeader.h"
 #include "ui/UIRank.h"
+#include "ui/UIReplay.h"
 #include "ui/UISetting.h"
 #include "ui/WidgetKit.h"
 
@@ -30,6 +31,7 @@ const TextTable kTexts(
         {"editPark", "パーク編集", "EDIT PARK"},
         {"otherPark", "パーク一覧", "PARKS"},
         {"battle", "バトル", "BATTLE"},
+        {"replay", "リプレイ", "REPLAY"},
         {"ride", "滑る", "RIDE"},
         {"home", "マイパークへ", "HOME"},
         {"class", "クラス", "CLASS"},
@@ -100,6 +102,7 @@ void UIMainMenu::build() {
   btnOtherPark = addMenuButton(goMainBtns, "btnOtherPark", Anchor::Right, {-210, -190}, big);
   btnBattle = addMenuButton(goMainBtns, "btnBattle", Anchor::Right, {-210, -40}, big);
   btnBattle->color = Style::kButtonLight;
+  btnReplay = addMenuButton(goMainBtns, "btnReplay", Anchor::Right, {-210, 110}, big);
   btnGoMy = addMenuButton(goMainBtns, "btnGoMy", Anchor::BottomRight, {-230, -120}, {380, 160}, 56);
   btnGoMy->color = Style::kAccent;
 
@@ -135,6 +138,7 @@ void UIMainMenu::Relabel() {
   btnEditPark->text = kTexts("editPark");
   btnOtherPark->text = kTexts("otherPark");
   btnBattle->text = kTexts("battle");
+  btnReplay->text = kTexts("replay");
   btnGoMy->text = DB::instance().gameMode == DB::GameMode::OTHERPARK ? kTexts("home") : kTexts("ride");
   // Captions of the value buttons sit above their values.
   btnClass->text = kTexts("class") + "\n ";
@@ -209,6 +213,8 @@ void UIMainMenu::Init() {
     if (uic()) uic()->OpenOtherPark(true);
   };
   btnBattle->onClick = [this] { AskBattle(); };
+  // The saved replays over the menu; SAVE LAST RIDE there saves the ride the menu ended.
+  btnReplay->onClick = [] { UIReplay::OpenList(); };
   btnTitle->onClick = [this] { BackMenu(); };
   btnCloseInfoVisit->onClick = [this] { goInfoVisit->visible = false; };
 

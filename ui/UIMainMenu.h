@@ -4,7 +4,8 @@
 // visit notice.
 //
 // Widgets (layer "CanvasMainMenu"): group "goMainBtns" with "btnEditSkater",
-// "btnEditTrick", "btnEditPark", "btnOtherPark" (PARKS), "btnBattle", "btnGoMy" (RIDE / HOME),
+// "btnEditTrick", "btnEditPark", "btnOtherPark" (PARKS), "btnBattle", "btnReplay" (the replay
+// list), "btnGoMy" (RIDE / HOME),
 // "btnClass" (child "txClass"), "btnRank", "btnVisitor" (child "txVisitor"),
 // "btnEx" (child "txEx"), "btnSetting", "btnTitle"; the visit notice "goInfoVisit" with
 // "txInfoVisit" and "btnCloseInfoVisit".
@@ -36,6 +37,7 @@ class UIMainMenu : public eng::Behaviour {
   eng::Widget* btnEx = nullptr;
   eng::Widget* btnOtherPark = nullptr;
   eng::Widget* btnBattle = nullptr;
+  eng::Widget* btnReplay = nullptr;
   eng::Widget* btnRank = nullptr;
   eng::Widget* btnTitle = nullptr;
   eng::Widget* goInfoVisit = nullptr;

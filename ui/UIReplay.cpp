@@ -53,6 +53,9 @@ const Text kTexts[] = {
     {"desktopOnly", "リプレイはデスクトップ版で再生できます", "Replays play in the desktop game"},
     {"damaged", "壊れています", "damaged"},
     {"ownPark", "マイパーク", "own park"},
+    {"battlePark", "バトルパーク", "battle park"},
+    {"modeRide", "ライド", "RIDE"},
+    {"modeBattle", "バトル", "BATTLE"},
     {"objects", "個", "objects"},
     {"pause", "一時停止", "PAUSE"},
     {"resume", "再生", "PLAY"},
@@ -158,7 +161,8 @@ void fillList() {
     } else {
       char score[32];
       std::snprintf(score, sizeof score, "%.0f", e.score);
-      row->text = e.name + "   " + e.date + "   " + FormatTime(e.seconds) + "   " + e.park + "   " + score;
+      row->text = T(e.mode == "battle" ? "modeBattle" : "modeRide") + "  " + e.name + "   " + e.date + "   " +
+                  FormatTime(e.seconds) + "   " + e.park + "   " + score;
     }
   }
   p->find("txReplayMessage")->text = gMessage;
@@ -224,17 +228,25 @@ std::vector<Entry> ListReplays() {
       e.damaged = true;
       e.problem = why.substr(why.find(": ") == std::string::npos ? 0 : why.find(": ") + 2);
     } else {
+      e.mode = r->mode;
       e.date = r->created;
       e.seconds = r->seconds();
       e.score = r->score;
-      size_t n = 0;
-      if (auto park = JibListForJson::FromJson(r->park)) n = park->parkInfo.size();
-      e.park = T("ownPark") + " (" + std::to_string(n) + " " + T("objects") + ")";
+      if (r->mode == "battle") {
+        e.park = T("battlePark");
+      } else {
+        size_t n = 0;
+        if (auto park = JibListForJson::FromJson(r->park)) n = park->parkInfo.size();
+        e.park = T("ownPark") + " (" + std::to_string(n) + " " + T("objects") + ")";
+      }
     }
     out.push_back(std::move(e));
   }
-  // The date names sort by time; the newest first.
-  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name > b.name; });
+  // The date names sort by time, the newest first (a ride and a battle by their dates).
+  auto stamp = [](const std::string& n) { return n.substr(std::min(n.find('-'), n.size())); };
+  std::sort(out.begin(), out.end(), [&](const Entry& a, const Entry& b) {
+    return stamp(a.name) != stamp(b.name) ? stamp(a.name) > stamp(b.name) : a.name > b.name;
+  });
   return out;
 }
 
@@ -252,7 +264,7 @@ std::string SaveLastRide() {
   std::tm tm{};
   localtime_r(&now, &tm);
   char stamp[64];
-  std::strftime(stamp, sizeof stamp, "ride-%Y%m%d-%H%M%S", &tm);
+  std::strftime(stamp, sizeof stamp, r->mode == "battle" ? "battle-%Y%m%d-%H%M%S" : "ride-%Y%m%d-%H%M%S", &tm);
   std::string path = dir + "/" + stamp + ".jibreplay";
   for (int n = 2; eng::Files::exists(path) && n < 100; ++n) path = dir + "/" + stamp + "-" + std::to_string(n) + ".jibreplay";
   if (!eng::Files::writeText(path, r->toJson())) {

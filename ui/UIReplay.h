@@ -8,7 +8,7 @@
 //   "btnReplaySave"            save the last ride
 //   "btnReplayClose"           close the list
 //   "txReplayMessage"          the last message (saved, refused, deleted)
-//   "txReplayRow<i>"           row i (0 = newest): name, date, length, park, score
+//   "txReplayRow<i>"           row i (0 = newest): mode (RIDE / BATTLE), name, date, length, park, score
 //   "btnReplayPlay<i>", "btnReplayDelete<i>"
 //   "CanvasReplayPlayer"       the control bar of a playing replay
 //   "btnReplayRestart", "btnReplayPlayPause", "btnReplaySlower", "btnReplayFaster",
@@ -31,13 +31,15 @@ void CloseList();
 void ToggleList();
 bool IsListOpen();
 
-// Saves the recorder's last ride into <data>/replays/ride-YYYYMMDD-HHMMSS.jibreplay.
-// Returns the path, or "" when there is no ride to save (the message says why).
+// Saves the recorder's last ride into <data>/replays/ride-YYYYMMDD-HHMMSS.jibreplay (a
+// battle, recorded the same way, into battle-YYYYMMDD-HHMMSS.jibreplay). Returns the
+// path, or "" when there is no ride to save (the message says why).
 std::string SaveLastRide();
 void DeleteReplay(const std::string& path);
 
 struct Entry {
   std::string path, name, date, park;
+  std::string mode;  // "ride" or "battle"
   double seconds = 0, score = 0;
   bool damaged = false;
   std::string problem;  // why a damaged entry cannot be played

@@ -75,6 +75,15 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(back->toJson(), r.toJson());
   // Equal frame lengths are written as one run.
   EXPECT_EQ(sampleJson()["frameTimes"], "400x3 401 399 400");
+  // A battle reads back as a battle, with the battle's buttons.
+  r.mode = "battle";
+  r.gameMode = replay::kBattleGameMode;
+  r.frames[1].ops[1] = *replay::Op::parse("click btnEntryStart", why);
+  back = Replay::parse(r.toJson(), why);
+  ASSERT_TRUE(back) << why;
+  EXPECT_EQ(back->mode, "battle");
+  EXPECT_EQ(back->gameMode, replay::kBattleGameMode);
+  EXPECT_EQ(back->toJson(), r.toJson());
 }
 
 TEST(ReplayFile, FrameTimesAndSeeking) {
@@ -124,7 +133,10 @@ TEST(ReplayFile, DamagedOrHostileFilesAreRefusedWithAReason) {
       {edit([](auto& j) { j["game"] = "jibpark 0.0"; }), "made by jibpark 0.0"},
       {edit([](auto& j) { j.erase("seed"); }), "missing field \"seed\""},
       {edit([](auto& j) { j["seed"] = "7"; }), "\"seed\" is not a whole number"},
-      {edit([](auto& j) { j["mode"] = "battle"; }), "mode \"battle\""},
+      {edit([](auto& j) { j["mode"] = "duel"; }), "mode \"duel\""},
+      // A battle in the own park, or a ride in the battle, is no replay the game made.
+      {edit([](auto& j) { j["mode"] = "battle"; }), "\"gameMode\" is out of range"},
+      {edit([](auto& j) { j["gameMode"] = 2; }), "\"gameMode\" is out of range"},
       {edit([](auto& j) { j["player"] = 5; }), "\"player\" is not an object"},
       {edit([](auto& j) { j["player"]["stamina"] = 1e9; }), "player: field \"stamina\""},
       {edit([](auto& j) { j["player"]["userId"] = "../../etc/x"; }), "user id"},

@@ -20,6 +20,7 @@
 #include "scene/GameScenes.h"
 #include "startup/HostBridge.h"
 #include "tests/support/ScratchData.h"
+#include "ui/UIBattle.h"
 #include "ui/UIController.h"
 #include "ui/UIReplay.h"
 
@@ -58,6 +59,21 @@ struct RecorderTest : ::testing::Test {
     }
   }
   replay::Recorder& rec() { return *replay::Recorder::instance(); }
+  // Plays r to its end in a fresh World, as a replay started anew does.
+  void replayInAFreshWorld(const replay::Replay& r) {
+    world.reset();
+    eng::UI::reset();
+    eng::Input::reset();
+    world = testsupport::standardWorld();
+    replay::install(*world);
+    std::string why;
+    replay::Session* s = replay::Session::begin(r, why);
+    ASSERT_TRUE(s) << why;
+    eng::Scenes::load("SoloPark");
+    eng::Scenes::applyPending();
+    while (!s->done()) s->step(*world);
+    EXPECT_TRUE(s->matched()) << s->finalChecksum() << " vs " << r.checksum;
+  }
 };
 }  // namespace
 
@@ -157,16 +173,61 @@ TEST_F(RecorderTest, ARideOfAParkSceneLoadedAgainReplaysInAFreshWorld) {
   frames(40, [] { eng::Input::setButton("Jump", false); });
   auto r = rec().snapshot();
   ASSERT_TRUE(r);
-  world.reset();
-  eng::UI::reset();
-  eng::Input::reset();
-  world = testsupport::standardWorld();
-  replay::install(*world);
+  replayInAFreshWorld(*r);
+}
+
+// The REPLAY buttons: on the main menu it opens the list; on the battle result it saves
+// the battle recorded so far (as "battle-…", listed with its mode) and opens the list.
+TEST_F(RecorderTest, TheMenusReplayButtonOpensTheList) {
+  frames(20);
+  ASSERT_TRUE(eng::UI::press("btnMenu"));
+  frames(5);
+  ASSERT_TRUE(UIController::instance()->IsMenu());
+  EXPECT_FALSE(UIReplay::IsListOpen());
+  ASSERT_TRUE(eng::UI::press("btnReplay"));
+  EXPECT_TRUE(UIReplay::IsListOpen());
+  // The ride the menu ended is the one to save.
+  ASSERT_TRUE(eng::UI::press("btnReplaySave"));
+  auto list = UIReplay::ListReplays();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].mode, "ride");
+  EXPECT_NE(eng::UI::find("txReplayRow0")->text.find("RIDE"), std::string::npos);
+}
+
+TEST_F(RecorderTest, ABattleIsRecordedAndItsResultsReplayButtonSavesIt) {
+  eng::Scenes::load("Battle");
+  frames(120, [] { eng::Input::setAxis("Vertical", 1); });
+  ASSERT_NE(UIBattle::instance(), nullptr);
+  ASSERT_TRUE(rec().recording());
+  auto r = rec().snapshot();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->mode, "battle");
+  EXPECT_EQ(r->gameMode, int(DB::GameMode::BATTLE));
+  EXPECT_EQ(r->frameCount(), 119);  // from the frame the battle scene started in
+  // A battle has no menu to end its recording: it runs on to the end of its scene.
+  EXPECT_FALSE(eng::UI::find("btnReplayBattle")->visible);
+  UIBattle::instance()->ShowEndButton();  // as the result does
+  EXPECT_TRUE(eng::UI::find("btnReplayBattle")->visible);
+  frames(10);
+  ASSERT_TRUE(rec().recording());
+  ASSERT_TRUE(eng::UI::press("btnReplayBattle"));
+  EXPECT_TRUE(UIReplay::IsListOpen());
+  auto list = UIReplay::ListReplays();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name.rfind("battle-", 0), 0u);
+  EXPECT_EQ(list[0].mode, "battle");
+  EXPECT_NEAR(list[0].seconds, 129 / 60.0, 1e-9);
+  EXPECT_EQ(list[0].park, "battle park");
+  const std::string row = eng::UI::find("txReplayRow0")->text;
+  EXPECT_EQ(row.rfind("BATTLE", 0), 0u) << row;
+
+  // Replayed, the battle ends as it was recorded, and the result's button stays away.
   std::string why;
-  replay::Session* s = replay::Session::begin(*r, why);
-  ASSERT_TRUE(s) << why;
-  eng::Scenes::load("SoloPark");
-  eng::Scenes::applyPending();
-  while (!s->done()) s->step(*world);
-  EXPECT_TRUE(s->matched()) << s->finalChecksum() << " vs " << r->checksum;
+  auto saved = replay::load(list[0].path, why);
+  ASSERT_TRUE(saved) << why;
+  replayInAFreshWorld(*saved);
+  EXPECT_EQ(DB::instance().gameMode, DB::GameMode::BATTLE);
+  ASSERT_NE(UIBattle::instance(), nullptr);
+  UIBattle::instance()->ShowEndButton();
+  EXPECT_FALSE(eng::UI::find("btnReplayBattle")->visible);
 }

@@ -1,5 +1,5 @@
-// Recording a seeded scripted ride in the own park with bots and replaying it with the
-// game itself: headless the traces match byte for byte, on the desktop the pictures of
+// Recording a seeded scripted ride in the own park with bots, and a battle, and replaying
+// them with the game itself: headless the traces match byte for byte, on the desktop the pictures of
 // the same frame match, a tampered replay says it differs, a hostile one is refused,
 // and no replay changes a byte of the player's store or park file.
 #include <gtest/gtest.h>
@@ -225,4 +225,68 @@ TEST_F(ReplayRun, DesktopReplayShowsTheSameFrameAtNormalSpeedAndAfterAJump) {
   EXPECT_EQ(differing(pa, pb), 0);
   EXPECT_EQ(differing(pa, pc), 0);
   EXPECT_TRUE(snapshot(data) == before) << "a desktop replay changed the player's data";
+}
+
+namespace {
+// A player who pushes and jumps all through the battle, and taps the entry list (which
+// starts the battle early when it shows, and does nothing before).
+std::string battleScript() {
+  std::ostringstream s;
+  for (int t = 1; t < 180; t += 3) s << t << " stick 0 1\n" << t + 1 << " jump down\n" << t + 1.4 << " jump up\n";
+  for (int t = 20; t < 90; t += 2) s << t + 0.5 << " tap btnEntryStart\n";
+  return s.str();
+}
+}  // namespace
+
+TEST_F(ReplayRun, AHeadlessBattleReplaysByteForByteFromItsRoomToItsResult) {
+  writeFile(scratch / "battle.txt", battleScript());
+  fs::path rec = scratch / "battle.jibreplay";
+  // Under the sanitizers a whole battle takes minutes: there the room, the entries and the
+  // first seconds of the battle are recorded and replayed; the plain build runs it all.
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string cap = " --seconds 70";
+  const bool whole = false;
+#else
+  const std::string cap;
+  const bool whole = true;
+#endif
+  Result a = run("--headless --battle --seed 5 --now \"06/01/2026 10:00:00\" --script " +
+                     (scratch / "battle.txt").string() + cap + " --data-dir " + data.string() + " --trace " +
+                     (scratch / "b1.csv").string() + " --record " + rec.string(),
+                 scratch);
+  ASSERT_EQ(a.code, 0) << a.err;
+  auto sa = lastLine(a.out);
+  EXPECT_GE(sa["skaters"], 4);  // the room has let bots in
+  if (whole) {
+    EXPECT_EQ(sa["skaters"], 10);
+    EXPECT_EQ(sa["ended"], "done");
+    ASSERT_TRUE(sa["battle"]["done"].get<bool>()) << sa.dump();
+  }
+  auto file = nlohmann::json::parse(readFile(rec));
+  EXPECT_EQ(file["mode"], "battle");
+  EXPECT_EQ(file["gameMode"], 2);
+  if (whole) {
+    // The list shows the score the result shows.
+    long mine = -1;
+    for (auto& row : sa["battle"]["ranking"])
+      if (row["player"].get<bool>()) mine = row["score"];
+    EXPECT_NEAR(file["end"]["score"].get<double>(), double(mine), 1.0);
+  }
+
+  auto before = snapshot(data);
+  Result b = run("--headless --replay " + rec.string() + " --trace " + (scratch / "b2.csv").string() +
+                     " --data-dir " + data.string(),
+                 scratch);
+  ASSERT_EQ(b.code, 0) << b.err;
+  auto sb = lastLine(b.out);
+  EXPECT_EQ(sb["replay"]["match"], true);
+  EXPECT_EQ(sb["frames"], sa["frames"]);
+  EXPECT_EQ(sb["park"], "battle");
+  // The same bots, entries, scores and ranking: the battle's whole summary.
+  EXPECT_EQ(sb["battle"], sa["battle"]);
+  std::string t1 = readFile(scratch / "b1.csv"), t2 = readFile(scratch / "b2.csv");
+  EXPECT_GT(t1.size(), 100000u);
+  EXPECT_TRUE(t1 == t2) << "the replayed battle's trace differs from the recorded one";
+  // The battle took stamina and gave EX in the sandbox only.
+  EXPECT_TRUE(snapshot(data) == before) << "a battle replay changed the player's data";
 }
