@@ -1047,7 +1047,7 @@ eng::Color seenColor(const eng::Material& m) {
     const size_t n = px.size() / 4;
     for (size_t i = 0; i < n; ++i)
       for (int c = 0; c < 3; ++c) sum[c] += px[i * 4 + c];
-    it = cache.emplace(tex->path, eng::Color(float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1))
+    it = cache.emplace(tex->path, eng::Color{float(sum[0] / n / 255), float(sum[1] / n / 255), float(sum[2] / n / 255), 1})
              .first;
   }
   return {it->second.r * m.color.r, it->second.g * m.color.g, it->second.b * m.color.b, 1};
