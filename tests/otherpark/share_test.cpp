@@ -170,6 +170,14 @@ TEST_F(ShareTest, DamagedAndHostileFilesAreRefusedWithAReason) {
     EXPECT_FALSE(ParkShare::Read(c.text, &why)) << c.what;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
   }
+  // A 50 MB file is refused by its size, before it is read.
+  std::string big = writeFile("big.jibpark", "{");
+  std::filesystem::resize_file(big, 50u << 20);
+  std::string why;
+  EXPECT_FALSE(ParkShare::ReadFile(big, &why));
+  EXPECT_NE(why.find("larger than"), std::string::npos) << why;
+  EXPECT_FALSE(ParkShare::Import(big, &why));
+  EXPECT_TRUE(ParkShare::ListImported().empty());
 }
 
 TEST_F(ShareTest, MendableFaultsAreMendedAndNoted) {
