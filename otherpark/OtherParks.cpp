@@ -75,14 +75,7 @@ std::string visitorsToJson(const std::vector<VisitorInfo>& list) {
 
 }  // namespace
 
-uint64_t ParkSeed(const std::string& userName) {
-  uint64_t h = 1469598103934665603ULL;
-  for (unsigned char c : userName) {
-    h ^= c;
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
+uint64_t ParkSeed(const std::string& userName) { return ParkGenerator::SeedOf(userName); }
 
 std::vector<BotInfo> MoreIdentities(const DB& db, int n) {
   std::vector<BotInfo> base = stock(db);
@@ -115,20 +108,15 @@ void RebuildLists(DB& db) {
 }
 
 std::optional<std::string> ImportedParkJson(const std::string& userName) {
-  std::string why;
-  std::string path = eng::Files::dataPath(ParkShare::kFolder) + "/" + ParkShare::SafeFileStem(userName) +
-                     ParkShare::kExtension;
-  if (!eng::Files::exists(path)) return std::nullopt;
-  auto p = ParkShare::ReadFile(path, &why);
-  if (!p || p->owner.userName != userName) return std::nullopt;
-  return p->parkJson;
+  if (auto p = ParkShare::ReadImported(userName)) return p->parkJson;
+  return std::nullopt;
 }
 
 std::string ParkJsonFor(const std::string& userName) {
   if (auto imported = ImportedParkJson(userName)) return *imported;
   static std::map<std::string, std::string> made;
   auto it = made.find(userName);
-  if (it == made.end()) it = made.emplace(userName, ParkEditor::GenerateOffline(ParkGenerator::SeedOf(userName))).first;
+  if (it == made.end()) it = made.emplace(userName, ParkEditor::GenerateOffline(ParkSeed(userName))).first;
   return it->second;
 }
 
@@ -146,7 +134,7 @@ eng::Image drawPlan(const std::string& userName) {
     eng::Color color;
   };
   std::vector<Part> parts;
-  ParkEditor::GenerateOffline(ParkGenerator::SeedOf(userName),
+  ParkEditor::GenerateOffline(ParkSeed(userName),
                               [&](const std::array<eng::Vec2, 8>& corners, float top, eng::Color color) {
                                 // Convex hull of the eight corners (monotone chain).
                                 std::vector<eng::Vec2> p(corners.begin(), corners.end());
@@ -221,12 +209,7 @@ std::shared_ptr<eng::Texture> ParkPicture(const std::string& userName) {
   const std::string texPath = "Texture/park/" + userName;
   std::shared_ptr<eng::Texture> tex;
   // An imported park brings its own picture.
-  std::string why;
-  const std::string file = eng::Files::dataPath(ParkShare::kFolder) + "/" + ParkShare::SafeFileStem(userName) +
-                           ParkShare::kExtension;
-  if (eng::Files::exists(file))
-    if (auto p = ParkShare::ReadFile(file, &why); p && p->owner.userName == userName)
-      tex = ParkShare::DecodeJpeg(p->pictureJpeg, texPath);
+  if (auto p = ParkShare::ReadImported(userName)) tex = ParkShare::DecodeJpeg(p->pictureJpeg, texPath);
   const std::string cached = eng::Files::dataPath(std::string(ParkShare::kFolder) + "/pictures/" +
                                                   ParkShare::SafeFileStem(userName) + ".jpg");
   if (!tex) {

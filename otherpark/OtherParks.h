@@ -37,7 +37,7 @@ constexpr const char* kKeyVisitCheck = "VISIT_CHECK";  // plain: when visits wer
 // A park list entry: 0 user name, 1 display name, 2 wear code, 3 trick string.
 using Entry = std::vector<std::string>;
 
-// 64-bit FNV-1a of the text: the seed of an owner's generated park.
+// The seed of an owner's generated park (the generator's seed of the name).
 uint64_t ParkSeed(const std::string& userName);
 
 // The built-in identities beyond the bot stock, n of them, made from the stock.

@@ -269,7 +269,7 @@ std::optional<std::string> Import(const std::string& path, std::string* why) {
   std::string dir = eng::Files::dataPath(kFolder);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  std::string dest = dir + "/" + SafeFileStem(park->owner.userName) + kExtension;
+  std::string dest = ImportedPath(park->owner.userName);
   // The stored copy is the checked, mended one, so the list never reads the raw file again.
   if (!eng::Files::writeText(dest, Write(*park))) {
     *why = "the park could not be stored in " + dir;
@@ -278,6 +278,19 @@ std::optional<std::string> Import(const std::string& path, std::string* why) {
   }
   eng::Log::info("ParkShare: imported the park of " + park->owner.displayName + " as " + dest);
   return dest;
+}
+
+std::string ImportedPath(const std::string& userName) {
+  return eng::Files::dataPath(kFolder) + "/" + SafeFileStem(userName) + kExtension;
+}
+
+std::optional<SharedPark> ReadImported(const std::string& userName) {
+  const std::string path = ImportedPath(userName);
+  if (!eng::Files::exists(path)) return std::nullopt;
+  std::string why;
+  auto p = ReadFile(path, &why);
+  if (!p || p->owner.userName != userName) return std::nullopt;
+  return p;
 }
 
 std::vector<SharedPark> ListImported() {

@@ -70,6 +70,12 @@ std::optional<SharedPark> ReadFile(const std::string& path, std::string* why);
 // The player's own store and park file are never touched.
 std::optional<std::string> Import(const std::string& path, std::string* why);
 
+// Where the imported park of an owner is kept: <data>/parks/<safe user name>.jibpark.
+std::string ImportedPath(const std::string& userName);
+
+// The imported park of an owner, when there is a sound one of exactly that owner.
+std::optional<SharedPark> ReadImported(const std::string& userName);
+
 // Every sound park in <data>/parks/, newest first (by release date, then by name). Files
 // that fail the checks are skipped with a log line and left where they are.
 std::vector<SharedPark> ListImported();

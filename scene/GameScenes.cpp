@@ -136,8 +136,6 @@ void buildSoloParkScene() {
   uic->uiVisitor = othersGo->addComponent<UIVisitor>();
   uic->uiPopGoPark = othersGo->addComponent<UIPopGoPark>();
   uic->pictureController = camGo->getComponent<PictureController>();
-  // The release's shutter takes the park picture through the capture of the screens.
-  if (PictureController* pc = uic->pictureController) editPark->takeParkPicture = [pc] { pc->TakePark(); };
   // The dialog layer last, so questions draw over every screen; the keyboard and
   // controller highlight over the dialogs too.
   eng::GameObject* dialogGo = eng::GameObject::create(Host::kReceiverObject);

@@ -66,7 +66,6 @@ const TextTable kTexts("Controller", {
     {"rentalC", "Xが不足しています。\n購入しますか？", "You do not have enough X.\nGet more X?"},
     {"notYet", "この画面は準備中です", "This screen is coming soon."},
     {"gotTricks", "{0}トリックを獲得しました", "You got {0} trick(s)."},
-    {"battleNotYet", "バトルは準備中です", "Battles are coming soon."},
 });
 
 Widget* addButton(Widget* parent, const char* name, Anchor a, eng::Vec2 pos, eng::Vec2 size) {
@@ -363,13 +362,6 @@ void UIController::OpenVisitor() {
     if (header()) header()->ShowHeader(true);
     notYet("visitor");
   }
-}
-
-bool UIController::CanEnterBattle() {
-  if (battleExists()) return true;
-  eng::Log::info("UIController: battles are not part of this build yet");
-  if (UIDialog* d = dlg()) d->PutDialogOk(kTexts("battleNotYet"));
-  return false;
 }
 
 void UIController::GoOtherPark(int parkId) {

@@ -102,10 +102,6 @@ class UIController : public eng::Behaviour {
   void OpenVisitor();
   void GoOtherPark(int parkId);
   void switchBots();
-  // Whether a battle can start from here (the battle flow exists in this build); tells
-  // the player when it does not.
-  bool CanEnterBattle();
-
   // The paid draw (1 or 11 tricks) and the end of its presentation.
   void StartGacha(int len);
   void EndGacha();
@@ -173,5 +169,4 @@ class UIController : public eng::Behaviour {
   bool editParkStart();
   void editParkBack();
   void gachaSetLength(int cards);
-  bool battleExists() const;
 };

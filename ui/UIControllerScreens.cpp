@@ -1,5 +1,5 @@
 // The hub's links to the screens that live in their own files (skater edit, trick edit,
-// gacha, park edit, park list and owner pop-up, visitors) and to the battle flow: one
+// gacha, park edit, park list and owner pop-up, visitors): one
 // small function per call the hub makes, so a scene without one of the screens (a test
 // scene, say) only loses that screen. The calls use the screens' operation names.
 #include "data/DB.h"
@@ -138,6 +138,3 @@ void UIController::visitorResetTexts() {
   if (uiVisitor) uiVisitor->ResetClosedTexts();
 }
 
-// ---------------------------------------------------------------- battle
-
-bool UIController::battleExists() const { return true; }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "appearance/PictureController.h"
 #include "otherpark/ParkShare.h"
 
 #include <algorithm>
@@ -672,18 +673,11 @@ void UIEditPark::toRelease() {
 }
 
 void UIEditPark::capturePark() {
+  // The park picture is the screens' park capture; tests put their own shutter here.
   if (takeParkPicture) {
     takeParkPicture();
-  } else {
-    // The whole frame, scaled to a park picture and written as park_<user id>.jpg.
-    const int w = std::max(1, eng::App::screenWidth()), h = std::max(1, eng::App::screenHeight());
-    const std::string path = eng::Files::dataPath("park_" + DB::instance().UserID + ".jpg");
-    eng::Screen::requestCapture(0, 0, w, h, [path](const eng::Image& rgb) {
-      eng::Image small = eng::Screen::scale(rgb, 320, 180);
-      std::vector<uint8_t> jpg = eng::Screen::encodeJpeg(small);
-      if (jpg.empty() || !eng::Files::writeText(path, std::string(jpg.begin(), jpg.end())))
-        eng::Log::warning("UIEditPark: the park picture " + path + " was not written");
-    });
+  } else if (UIController* u = uiController ? uiController : UIController::instance(); u && u->pictureController) {
+    u->pictureController->TakePark();
   }
   if (eng::World::exists())
     eng::World::current().scheduler().invoke(this, "endRelease", 1.0f, [this] { endRelease(); });

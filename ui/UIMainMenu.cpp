@@ -267,8 +267,6 @@ void UIMainMenu::EnterBattle() {
   }
   UIController* u = uic();
   if (!u) return;
-  // The stamina goes only when a battle can really start.
-  if (!u->CanEnterBattle()) return;
   db.FluctStamina(-kBattleStamina);
   ShowBtns(false);
   u->GoOtherPark(2);

@@ -21,8 +21,7 @@ const TextTable kTexts("Visitor", {
                                       {"count", "{0}人", "{0} in all"},
                                       {"close1", "パークを公開しよう", "Let's release the park"},
                                       {"close2", "他の人が遊びに来ます\n獲得したEXは共有されます\n公開は[EDIT PARK]へ",
-                                       "Other skaters come to play.\nThe EX they earn is shared with you.\nRelease "
-                                       "it from [EDIT PARK]."},
+                                       "Other skaters comes to play.\nThe acquired EX is shared.\nRelease from [EDIT PARK]"},
                                       {"ex", "+{0} EX", "+{0} EX"},
                                   });
 
