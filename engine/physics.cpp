@@ -171,6 +171,7 @@ struct ColliderRec {
   bool inWorld = false;
   bool awake = false;
   bool bodyTrigger = false;  // in the broadphase group of triggers riding on a body
+  bool refilter = false;     // the body it belongs to changed: its pairs are made again
   BodyRec* body = nullptr;  // the body whose shape it is part of
   RigidBody* attached = nullptr;
   int child = 0;
@@ -200,6 +201,24 @@ uint64_t serialOf(const btCollisionObject* o) {
   return 0;
 }
 
+// The body a Bullet object belongs to, if any.
+const RigidBody* partOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kColliderRec) return static_cast<const ColliderRec*>(o->getUserPointer())->attached;
+  if (o->getUserIndex() == kBodyRec) return static_cast<const BodyRec*>(o->getUserPointer())->b;
+  return nullptr;
+}
+
+// Besides the groups: two parts of one body (its shape, the triggers riding on it) never
+// report each other, so their pair is never made.
+struct PartFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const RigidBody* a = partOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    return !a || a != partOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  }
+};
+
 // Solves each group's contacts in the order of the records' serials: Bullet's own order
 // follows the history of every pair in the world, so contacts that have nothing to do
 // with a body could change the last digits of how it lands.
@@ -224,11 +243,13 @@ struct PhysicsImpl {
   explicit PhysicsImpl(Physics* p) : self(p) {
     world.setGravity(btVector3(0, 0, 0));
     world.setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&partFilter);
     gCalculateCombinedFrictionCallback = averageFriction;
     gCalculateCombinedRestitutionCallback = averageRestitution;
   }
 
   Physics* self;
+  PartFilter partFilter;
   btDefaultCollisionConfiguration config;
   PassDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -245,7 +266,7 @@ struct PhysicsImpl {
   bool idleStale = true;           // some collider came or went, or changed its activity
   uint64_t seenChanges = 0;
   uint64_t seenParents = 0, seenStructure = 0, seenActivation = 0;
-  bool deferAabbs = false;  // inside a step: its collision passes bring the bounds up to date  // hierarchy and component counts last synced
+  bool deferAabbs = false;  // inside a step: its collision passes bring the bounds up to date
   bool dirty = true;  // something changed that the transforms do not show
   float lastDt = 0.02f;
 
@@ -693,12 +714,16 @@ struct PhysicsImpl {
       BodyRec* host = r->body;
       // The body a collider belongs to changes only with the hierarchy or the components.
       if (all || r->attachDirty || !r->active) {
+        const RigidBody* was = r->attached;
         host = hostOf(r);
+        // Its pairs were filtered by the body it belonged to: they are made afresh.
+        if (r->attached != was) r->refilter = true;
         r->attachDirty = false;
       }
       bool rebuild = r->shapeDirty || !r->shape || (moved && scaleChanged(r));
       bool regroup = r->active && !r->body && c->isTrigger() && r->bodyTrigger != ridesBody(r);
-      if (!r->active || host != r->body || rebuild || regroup) {
+      if (!r->active || host != r->body || rebuild || regroup || r->refilter) {
+        r->refilter = false;
         detach(r);
         if (rebuild) buildShape(r);
         attach(r, host);
@@ -941,7 +966,10 @@ struct PhysicsImpl {
     }
     b->members.clear();
     for (auto& c : colliders)
-      if (c->attached == b->b) c->attached = nullptr;
+      if (c->attached == b->b) {
+        c->attached = nullptr;
+        c->refilter = true;
+      }
     attachAll = true;
     b->b->impl = nullptr;
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == b; });

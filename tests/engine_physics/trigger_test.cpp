@@ -130,6 +130,44 @@ TEST_F(PhysicsFixture, ATriggerOnTheBodyObjectReportsOnceToThatObject) {
   EXPECT_EQ(rec->order.size(), 1u);
 }
 
+TEST_F(PhysicsFixture, ATriggerHandedToAnotherBodyMeetsItsFormerBody) {
+  // A probe between two pinned bodies touches both; it reports only the one it is not part of.
+  GameObject* a = make("a", Vec3(0, 0, 0));
+  a->addComponent<Collider>(sphereDef(0.3f));
+  a->addComponent<RigidBody>(pinned());
+  GameObject* b = make("b", Vec3(1, 0, 0));
+  b->addComponent<Collider>(sphereDef(0.3f));
+  b->addComponent<RigidBody>(pinned());
+  GameObject* probe = make("probe", Vec3(0.5f, 0, 0), &a->transform());
+  probe->addComponent<Collider>(trig(sphereDef(0.3f)));
+  auto* rec = probe->addComponent<Recorder>();
+  // Jiggled a little every step, as a riding probe moves: Bullet keeps it among its moving
+  // objects without looking for new pairs.
+  float jiggle = 1e-4f;
+  auto step = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      probe->transform().setPosition(probe->transform().position() + Vec3(0, jiggle, 0));
+      jiggle = -jiggle;
+      PhysicsFixture::step();
+    }
+  };
+  step(2);
+  EXPECT_EQ(rec->enter["b"], 1);
+  EXPECT_EQ(rec->stay["b"], 1);
+  EXPECT_EQ(rec->enter.count("a"), 0u);
+  probe->transform().setParent(&b->transform());
+  step(2);
+  EXPECT_EQ(rec->exit["b"], 1);
+  EXPECT_EQ(rec->enter["a"], 1);
+  EXPECT_EQ(rec->stay["b"], 1);
+  // Back on its first body: the pair with the second, skipped meanwhile, is made again.
+  probe->transform().setParent(&a->transform());
+  step(2);
+  EXPECT_EQ(rec->exit["a"], 1);
+  EXPECT_EQ(rec->enter["b"], 2);
+  EXPECT_EQ(rec->stay["b"], 2);
+}
+
 namespace {
 struct ExitCase {
   const char* name;
