@@ -266,7 +266,8 @@ struct PhysicsImpl {
   bool idleStale = true;           // some collider came or went, or changed its activity
   uint64_t seenChanges = 0;
   uint64_t seenParents = 0, seenStructure = 0, seenActivation = 0;
-  bool deferAabbs = false;  // inside a step: its collision passes bring the bounds up to date
+  bool deferAabbs = false;    // inside a step: its collision passes bring the bounds up to date
+  bool holdTriggers = false;  // before the step's own pass: moved triggers wait for the sync after it
   bool dirty = true;  // something changed that the transforms do not show
   float lastDt = 0.02f;
 
@@ -730,10 +731,17 @@ struct PhysicsImpl {
         r->active = true;
         idleStale = true;
       } else if (moved) {
-        if (r->body)
+        if (r->body) {
           updateLocal(r);
-        else
+        } else if (holdTriggers && c->isTrigger()) {
+          // The step's own pass does not test triggers: the sync after it places them.
+          // Awake, the pass finds its bounds unchanged, which keeps it among Bullet's moving
+          // objects (a trigger left out of a pass is moved to the still ones and back).
+          if (r->inWorld) wake(r);
+          continue;
+        } else {
           place(r);
+        }
       }
       c->syncedVersion = ver;
     }
@@ -1573,7 +1581,9 @@ void Physics::step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   I.lastDt = dt;
   I.deferAabbs = true;
+  I.holdTriggers = true;
   I.sync();
+  I.holdTriggers = false;
   I.applyForces(dt);
   I.dispatcher.pass = PassDispatcher::Solids;
   I.world.stepSimulation(dt, 0, dt);
