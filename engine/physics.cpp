@@ -279,6 +279,7 @@ struct PhysicsImpl {
   };
   std::vector<Pair> pairs;  // touching after the last step, sorted
   std::vector<Event> events;
+  uint64_t forgets = 0;  // records freed so far
 
   // ---- records ----
   ColliderRec* adopt(Collider* c) {
@@ -891,13 +892,34 @@ struct PhysicsImpl {
 
   void callHooks(GameObject* go, Kind kind, uint64_t recv, uint64_t other) {
     if (!go || go->isDestroyed() || !go->activeInHierarchy()) return;
-    std::vector<Behaviour*> bs;
+    // The behaviours as they are now; a handler may add or remove some, or free colliders.
+    // Most objects have a few: they are kept on the stack (handlers may report again).
+    constexpr size_t kInline = 16;
+    Behaviour* inline_[kInline];
+    std::vector<Behaviour*> more;
+    size_t n = 0;
     for (auto& c : go->components())
-      if (Behaviour* b = c->asBehaviour()) bs.push_back(b);
-    for (Behaviour* b : bs) {
-      ColliderRec* o = find(other);
-      if (!o || !find(recv)) return;
-      if (go->isDestroyed() || !stillHas(go, b) || !b->isActiveAndEnabled()) continue;
+      if (Behaviour* b = c->asBehaviour()) {
+        if (n < kInline)
+          inline_[n] = b;
+        else
+          more.push_back(b);
+        ++n;
+      }
+    const uint64_t structure = Component::structureChanges();
+    uint64_t checked = forgets - 1;  // the generation of records last looked up
+    ColliderRec* o = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = i < kInline ? inline_[i] : more[i - kInline];
+      // Records go only when a collider is freed: look again only after that.
+      if (checked != forgets) {
+        o = find(other);
+        if (!o || !find(recv)) return;
+        checked = forgets;
+      }
+      if (go->isDestroyed() || (Component::structureChanges() != structure && !stillHas(go, b)) ||
+          !b->isActiveAndEnabled())
+        continue;
       Collider& oc = *o->c;
       if (kind == Enter)
         b->onTriggerEnter(oc);
@@ -956,6 +978,7 @@ struct PhysicsImpl {
     GameObject* mine = r->c->gameObject();
     for (uint64_t o : others) tellSide(o, r->serial, Exit, mine);
     bySerial.erase(r->serial);
+    ++forgets;
     idle.erase(std::remove(idle.begin(), idle.end(), r), idle.end());
     r->c->impl = nullptr;
     auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == r; });
