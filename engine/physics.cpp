@@ -244,6 +244,10 @@ struct PhysicsImpl {
     world.setGravity(btVector3(0, 0, 0));
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&partFilter);
+    // A moving object's box in Bullet's tree reaches ahead of it by its own size in the
+    // direction it moves: a skater's probes are re-sorted into the tree every few steps
+    // instead of every step, for a few more candidate pairs.
+    broadphase.m_prediction = 2;
     gCalculateCombinedFrictionCallback = averageFriction;
     gCalculateCombinedRestitutionCallback = averageRestitution;
   }
