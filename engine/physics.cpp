@@ -48,16 +48,18 @@ class PassDispatcher : public btCollisionDispatcher {
   enum Pass { All, Solids, Triggers };
   explicit PassDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { setNearCallback(nearPass); }
   Pass pass = All;
+  // Settles a trigger pair without Bullet's narrow phase where that is sure; true when done.
+  bool (*settle)(void* owner, const btCollisionObject* o0, const btCollisionObject* o1) = nullptr;
+  void* owner = nullptr;
 
  private:
   static void nearPass(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    Pass p = static_cast<PassDispatcher&>(d).pass;
-    if (p != All) {
-      auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-      auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-      bool trigger = isTriggerObject(o0) || isTriggerObject(o1);
-      if (trigger != (p == Triggers)) return;
-    }
+    auto& self = static_cast<PassDispatcher&>(d);
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    bool trigger = isTriggerObject(o0) || isTriggerObject(o1);
+    if (self.pass != All && trigger != (self.pass == Triggers)) return;
+    if (trigger && self.settle && self.settle(self.owner, o0, o1)) return;
     defaultNearCallback(pair, d, info);
   }
 };
@@ -248,6 +250,8 @@ struct PhysicsImpl {
     // direction it moves: a skater's probes are re-sorted into the tree every few steps
     // instead of every step, for a few more candidate pairs.
     broadphase.m_prediction = 2;
+    dispatcher.settle = settleTrigger;
+    dispatcher.owner = this;
     gCalculateCombinedFrictionCallback = averageFriction;
     gCalculateCombinedRestitutionCallback = averageRestitution;
   }
@@ -284,6 +288,7 @@ struct PhysicsImpl {
   std::vector<Pair> pairs;  // touching after the last step, sorted
   std::vector<Event> events;
   uint64_t forgets = 0;  // records freed so far
+  std::vector<std::pair<ColliderRec*, ColliderRec*>> settled;  // touching, found without Bullet's narrow phase
 
   // ---- records ----
   ColliderRec* adopt(Collider* c) {
@@ -849,6 +854,46 @@ struct PhysicsImpl {
     }
   }
 
+  // A sphere against a box needs no search: the distance of the sphere's centre from the
+  // box's core (Bullet rounds a box's edges by its margin) tells whether they touch. Only
+  // answers that no rounding could turn are given here; close calls, a centre inside the
+  // core and every other pair of shapes go to Bullet. A pair neither side of which moved
+  // keeps its last answer, as Bullet keeps its contacts.
+  static bool settleTrigger(void* owner, const btCollisionObject* o0, const btCollisionObject* o1) {
+    auto* self = static_cast<PhysicsImpl*>(owner);
+    if (o0->getUserIndex() != kColliderRec || o1->getUserIndex() != kColliderRec) return false;
+    const btCollisionObject* ball = o0;
+    const btCollisionObject* block = o1;
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) std::swap(ball, block);
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+        block->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+      return false;
+    auto* a = static_cast<ColliderRec*>(o0->getUserPointer());
+    auto* b = static_cast<ColliderRec*>(o1->getUserPointer());
+    if (!o0->isActive() && !o1->isActive()) {
+      Pair key(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+      if (std::binary_search(self->pairs.begin(), self->pairs.end(), key)) self->settled.emplace_back(a, b);
+      return true;
+    }
+    constexpr float kSure = 1e-3f;      // far beyond the error of Bullet's distances
+    constexpr float kSureCore = 1e-2f;  // nearer the core Bullet may switch to its depth solver
+    auto* box = static_cast<const btBoxShape*>(block->getCollisionShape());
+    auto* sphere = static_cast<const btSphereShape*>(ball->getCollisionShape());
+    btVector3 c = block->getWorldTransform().invXform(ball->getWorldTransform().getOrigin());
+    const btVector3& core = box->getHalfExtentsWithoutMargin();
+    btVector3 out(std::max(std::fabs(c.x()) - core.x(), 0.0f), std::max(std::fabs(c.y()) - core.y(), 0.0f),
+                  std::max(std::fabs(c.z()) - core.z(), 0.0f));
+    float coreDist = out.length();
+    if (coreDist < kSureCore) return false;
+    float d = coreDist - sphere->getRadius() - box->getMargin();
+    if (d > kTouch + kSure) return true;
+    if (d < kTouch - kSure) {
+      self->settled.emplace_back(a, b);
+      return true;
+    }
+    return false;
+  }
+
   void clearTriggerContacts() {
     forTriggerManifolds([](btPersistentManifold* m, const btCollisionObject* o0, const btCollisionObject* o1) {
       if (o0->isActive() || o1->isActive()) m->clearManifold();
@@ -857,18 +902,21 @@ struct PhysicsImpl {
 
   void collectPairs() {
     std::vector<Pair> cur;
+    auto touch = [&](const ColliderRec* a, const ColliderRec* b) {
+      if (!a || !b || a == b || !a->active || !b->active) return;
+      if (!a->c->isTrigger() && !b->c->isTrigger()) return;
+      if (samePart(a, b)) return;
+      cur.emplace_back(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+    };
     forTriggerManifolds([&](btPersistentManifold* m, const btCollisionObject* o0, const btCollisionObject* o1) {
       for (int j = 0; j < m->getNumContacts(); ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
         if (pt.getDistance() > kTouch) continue;
-        ColliderRec* a = recOf(o0, pt.m_index0);
-        ColliderRec* b = recOf(o1, pt.m_index1);
-        if (!a || !b || a == b || !a->active || !b->active) continue;
-        if (!a->c->isTrigger() && !b->c->isTrigger()) continue;
-        if (samePart(a, b)) continue;
-        cur.emplace_back(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+        touch(recOf(o0, pt.m_index0), recOf(o1, pt.m_index1));
       }
     });
+    for (auto [a, b] : settled) touch(a, b);
+    settled.clear();
     std::sort(cur.begin(), cur.end());
     cur.erase(std::unique(cur.begin(), cur.end()), cur.end());
     size_t i = 0, j = 0;
@@ -1621,6 +1669,7 @@ void Physics::step(float dt) {
   I.sync();
   I.deferAabbs = false;
   I.clearTriggerContacts();
+  I.settled.clear();
   I.dispatcher.pass = PassDispatcher::All;
   I.world.performDiscreteCollisionDetection();
   I.sleepAll();
