@@ -856,9 +856,9 @@ struct PhysicsImpl {
 
   // A sphere against a box needs no search: the distance of the sphere's centre from the
   // box's core (Bullet rounds a box's edges by its margin) tells whether they touch. Only
-  // answers that no rounding could turn are given here; close calls, a centre inside the
-  // core and every other pair of shapes go to Bullet. A pair neither side of which moved
-  // keeps its last answer, as Bullet keeps its contacts.
+  // answers that no rounding could turn are given here; close calls, a centre near the
+  // core's faces and every other pair of shapes go to Bullet. A pair neither side of which
+  // moved keeps its last answer, as Bullet keeps its contacts.
   static bool settleTrigger(void* owner, const btCollisionObject* o0, const btCollisionObject* o1) {
     auto* self = static_cast<PhysicsImpl*>(owner);
     if (o0->getUserIndex() != kColliderRec || o1->getUserIndex() != kColliderRec) return false;
@@ -884,6 +884,13 @@ struct PhysicsImpl {
     btVector3 out(std::max(std::fabs(c.x()) - core.x(), 0.0f), std::max(std::fabs(c.y()) - core.y(), 0.0f),
                   std::max(std::fabs(c.z()) - core.z(), 0.0f));
     float coreDist = out.length();
+    if (coreDist == 0) {
+      // The centre is inside the core: well inside, the sphere touches.
+      float depth = std::min(core.x() - std::fabs(c.x()), std::min(core.y() - std::fabs(c.y()), core.z() - std::fabs(c.z())));
+      if (depth < kSureCore) return false;
+      self->settled.emplace_back(a, b);
+      return true;
+    }
     if (coreDist < kSureCore) return false;
     float d = coreDist - sphere->getRadius() - box->getMargin();
     if (d > kTouch + kSure) return true;
