@@ -703,9 +703,10 @@ struct PhysicsImpl {
       ColliderRec* r = rp.get();
       if (r->dying) continue;
       Collider* c = r->c;
-      // Nothing about it changed since the last look.
-      if ((light || !activity) && r->active && !all && !r->attachDirty && !r->shapeDirty &&
-          r->tf->version() == c->syncedVersion)
+      // Nothing about it changed since the last look, unless it went inactive (left to the
+      // step when only a query looks).
+      if (r->active && !all && !r->attachDirty && !r->shapeDirty && r->tf->version() == c->syncedVersion &&
+          (light || !activity || c->isActiveAndEnabled()))
         continue;
       // Queries never see the IgnoreRaycast layer: its moved triggers wait for the step.
       if (light && r->active && !r->body && !all && !r->attachDirty && !r->shapeDirty &&
