@@ -9,6 +9,7 @@
 #include "engine/physics.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -1004,12 +1005,14 @@ struct PhysicsImpl {
     float entry;
     btCollisionObject* obj;
   };
-  std::vector<Candidate> candidates(const btVector3& from, const btVector3& to, const btVector3& boxMin,
-                                    const btVector3& boxMax, float slack) {
+  // The list is rebuilt by every query into one buffer, so a query does not allocate.
+  std::vector<Candidate> candidateBuf;
+  const std::vector<Candidate>& candidates(const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                                           const btVector3& boxMax, float slack) {
     struct Walk : btBroadphaseRayCallback {
       btVector3 from, path, boxMin, boxMax;
       float slack;
-      std::vector<Candidate> found;
+      std::vector<Candidate>* found;
       bool process(const btBroadphaseProxy* p) override {
         if (!queryable(p)) return true;
         btVector3 mn = p->m_aabbMin + boxMin - btVector3(slack, slack, slack);
@@ -1027,7 +1030,7 @@ struct PhysicsImpl {
           t1 = std::min(t1, b);
           if (t0 > t1) return true;
         }
-        found.push_back({t0, static_cast<btCollisionObject*>(p->m_clientObject)});
+        found->push_back({t0, static_cast<btCollisionObject*>(p->m_clientObject)});
         return true;
       }
     } walk;
@@ -1036,6 +1039,8 @@ struct PhysicsImpl {
     walk.boxMin = boxMin;
     walk.boxMax = boxMax;
     walk.slack = slack;
+    candidateBuf.clear();
+    walk.found = &candidateBuf;
     // As Bullet's own ray and sweep callbacks set them up.
     btVector3 dir = walk.path.fuzzyZero() ? btVector3(0, 0, 0) : walk.path.normalized();
     for (int i = 0; i < 3; ++i) {
@@ -1044,9 +1049,17 @@ struct PhysicsImpl {
     }
     walk.m_lambda_max = dir.dot(walk.path);
     broadphase.rayTest(from, to, walk, boxMin, boxMax);
-    std::stable_sort(walk.found.begin(), walk.found.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.entry < b.entry; });
-    return walk.found;
+    // Stable: equal entries keep the walk's order. Short lists (the usual case) are sorted
+    // in place; std::stable_sort would allocate a buffer.
+    auto earlier = [](const Candidate& a, const Candidate& b) { return a.entry < b.entry; };
+    if (candidateBuf.size() > 32) {
+      std::stable_sort(candidateBuf.begin(), candidateBuf.end(), earlier);
+    } else {
+      for (size_t i = 1; i < candidateBuf.size(); ++i)
+        for (size_t j = i; j > 0 && earlier(candidateBuf[j], candidateBuf[j - 1]); --j)
+          std::swap(candidateBuf[j], candidateBuf[j - 1]);
+    }
+    return candidateBuf;
   }
 
   // False when no hit on the object could count: every collider it stands for is skipped
@@ -1150,6 +1163,129 @@ struct PhysicsImpl {
     return out;
   }
 
+  // ---- distances for culling sweep triangles (all in one frame, metres) ----
+  static btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+    btVector3 ab = b - a, ac = c - a, ap = p - a;
+    float d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    btVector3 bp = p - b;
+    float d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    btVector3 cp = p - c;
+    float d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    float den = 1 / (va + vb + vc);
+    return a + ab * (vb * den) + ac * (vc * den);
+  }
+
+  static float segmentSegmentDistance(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                                      const btVector3& q2) {
+    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    float s = 0, t = 0;
+    if (a <= 1e-12f && e <= 1e-12f) return r.length();
+    if (a <= 1e-12f) {
+      t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+      float c = d1.dot(r);
+      if (e <= 1e-12f) {
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else {
+        float b = d1.dot(d2), den = a * e - b * b;
+        s = den > 0 ? std::clamp((b * f - c * e) / den, 0.0f, 1.0f) : 0.0f;
+        t = (b * s + f) / e;
+        if (t < 0) {
+          t = 0;
+          s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else if (t > 1) {
+          t = 1;
+          s = std::clamp((b - c) / a, 0.0f, 1.0f);
+        }
+      }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length();
+  }
+
+  // Distance between the segment p-q and the triangle a-b-c. The nearest pair lies at an
+  // end of the segment, on an edge of the triangle, or where the segment pierces it.
+  static float segmentTriangleDistance(const btVector3& p, const btVector3& q, const btVector3& a,
+                                       const btVector3& b, const btVector3& c) {
+    float best = (p - closestOnTriangle(p, a, b, c)).length();
+    best = std::min(best, (q - closestOnTriangle(q, a, b, c)).length());
+    best = std::min(best, segmentSegmentDistance(p, q, a, b));
+    best = std::min(best, segmentSegmentDistance(p, q, b, c));
+    best = std::min(best, segmentSegmentDistance(p, q, c, a));
+    btVector3 n = (b - a).cross(c - a);
+    float da = n.dot(p - a), db = n.dot(q - a);
+    if ((da <= 0 && db >= 0) || (da >= 0 && db <= 0)) {
+      float den = da - db;
+      btVector3 x = den != 0 ? p + (q - p) * (da / den) : p;
+      best = std::min(best, (x - closestOnTriangle(x, a, b, c)).length());
+    }
+    return best;
+  }
+
+  // A sphere swept against a triangle mesh, as Bullet's own objectQuerySingle does it, except
+  // that a triangle the sphere cannot touch before the best hit so far is skipped before
+  // Bullet runs its (costly) continuous collision on it. Skipped triangles are only ones
+  // whose hit, if any, would come later than the best one, so the result is the same.
+  template <class Cb>
+  static void sweepMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
+                        const btCollisionObject* obj, Cb& cb) {
+    auto* mesh = static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(obj->getCollisionShape()));
+    const btTransform& pose = obj->getWorldTransform();
+    btTransform toLocal = pose.inverse();
+    btVector3 fromLocal = toLocal * from.getOrigin(), endLocal = toLocal * to.getOrigin();
+    btTransform rotation(toLocal.getBasis() * to.getBasis());
+
+    struct Tri : btTriangleConvexcastCallback {
+      Cb* outer = nullptr;
+      const btCollisionObject* obj = nullptr;
+      btVector3 start, path;  // in the mesh's frame
+      float reach = 0;        // sphere, triangle margin and a safety slack
+      using btTriangleConvexcastCallback::btTriangleConvexcastCallback;
+      void processTriangle(btVector3* t, int part, int index) override {
+        // Only the part of the path up to the best hit (and a little beyond) can matter.
+        float upTo = outer->found ? std::min(1.0f, outer->best.fraction + 1e-3f) : 1.0f;
+        btVector3 end = start + path * upTo;
+        // Both ends well off the triangle's plane, on one side: the common case of a floor.
+        btVector3 n = (t[1] - t[0]).cross(t[2] - t[0]);
+        float len = n.length();
+        if (len > 1e-12f) {
+          float da = n.dot(start - t[0]) / len, db = n.dot(end - t[0]) / len;
+          if ((da > reach && db > reach) || (da < -reach && db < -reach)) return;
+        }
+        if (segmentTriangleDistance(start, end, t[0], t[1], t[2]) > reach) return;
+        btTriangleConvexcastCallback::processTriangle(t, part, index);
+      }
+      btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int part,
+                         int index) override {
+        if (fraction > outer->m_closestHitFraction) return fraction;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = index;
+        btCollisionWorld::LocalConvexResult r(obj, &info, normal, point, fraction);
+        return outer->addSingleResult(r, true);
+      }
+    } tri(&sphere, from, to, pose, mesh->getMargin());
+    tri.outer = &cb;
+    tri.obj = obj;
+    tri.start = fromLocal;
+    tri.path = endLocal - fromLocal;
+    tri.reach = sphere.getRadius() + mesh->getMargin() + 0.02f;
+    tri.m_hitFraction = cb.m_closestHitFraction;
+    tri.m_allowedPenetration = 0;
+    btVector3 boxMin, boxMax;
+    sphere.getAabb(rotation, boxMin, boxMax);
+    mesh->performConvexcast(&tri, fromLocal, endLocal, boxMin, boxMax);
+  }
+
   bool sweep(const Vec3& origin, float radius, const Vec3& dir, RaycastHit& hit, float maxDistance, uint32_t mask) {
     sync(true);
     float len = magnitude(dir);
@@ -1220,6 +1356,10 @@ struct PhysicsImpl {
       if (k.obj->getUserIndex() == kColliderRec) {
         auto* rec = static_cast<const ColliderRec*>(k.obj->getUserPointer());
         if (convex(rec) && !cb.accept(rec, 1)) continue;
+      }
+      if (k.obj->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        sweepMesh(sphere, a, b, k.obj, cb);
+        continue;
       }
       btCollisionWorld::objectQuerySingle(&sphere, a, b, k.obj, k.obj->getCollisionShape(), k.obj->getWorldTransform(),
                                           cb, 0);
