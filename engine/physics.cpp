@@ -987,6 +987,35 @@ struct PhysicsImpl {
     return d;
   }
 
+  // True when p lies more than `gap` (and a centimetre) outside the collider's bounds: the
+  // exact distance test could only find it outside too, and is spared.
+  static bool clearlyOutside(const ColliderRec* r, const btVector3& p, const btTransform& pose, float gap) {
+    btVector3 mn, mx;
+    r->shape->getAabb(pose, mn, mx);
+    float g = gap + 0.01f;
+    for (int i = 0; i < 3; ++i)
+      if (p[i] < mn[i] - g || p[i] > mx[i] + g) return true;
+    return false;
+  }
+
+  // True when p lies certainly closer than `gap` to a sphere or a box (a centimetre to
+  // spare), or inside it; other shapes ask the exact test.
+  static bool clearlyInside(const ColliderRec* r, const btVector3& p, const btTransform& pose, float gap) {
+    switch (r->shape->getShapeType()) {
+      case SPHERE_SHAPE_PROXYTYPE:
+        return (p - pose.getOrigin()).length() < static_cast<const btSphereShape*>(r->shape.get())->getRadius() + gap - 0.01f;
+      case BOX_SHAPE_PROXYTYPE: {
+        btVector3 local = pose.invXform(p);
+        btVector3 half = static_cast<const btBoxShape*>(r->shape.get())->getHalfExtentsWithMargin();
+        for (int i = 0; i < 3; ++i)
+          if (!(std::fabs(local[i]) < half[i] - 0.01f)) return false;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
   float rayLength(const btVector3& from, float maxDistance) {
     btVector3 mn, mx;
     broadphase.getBroadphaseAabb(mn, mx);
@@ -1072,6 +1101,17 @@ struct PhysicsImpl {
     return false;
   }
 
+  // False for a body none of whose colliders could give an accepted hit (each is masked
+  // out, or a convex one the query starts inside): the skater's own body under its ground
+  // ray. `accepts` is the query's own test, so skipping the body changes no result.
+  template <class Accept>
+  static bool bodyMayCount(const btCollisionObject* o, Accept&& accepts) {
+    if (o->getUserIndex() != kBodyRec) return true;
+    for (const ColliderRec* m : static_cast<const BodyRec*>(o->getUserPointer())->members)
+      if (accepts(m)) return true;
+    return false;
+  }
+
   // Every hit along the ray, nearest first; with firstOnly just the nearest, and Bullet
   // is told to stop looking beyond it.
   std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
@@ -1097,7 +1137,13 @@ struct PhysicsImpl {
         if (!passes(rec, mask)) return false;
         if (!convex(rec)) return true;
         if (std::find(inside.begin(), inside.end(), rec) != inside.end()) return false;
-        if (self->signedDistance(rec, from, self->worldPose(rec), nullptr) < -1e-5f) {
+        btTransform pose = self->worldPose(rec);
+        if (clearlyOutside(rec, from, pose, 0)) return true;
+        if (clearlyInside(rec, from, pose, 0)) {
+          inside.push_back(rec);
+          return false;
+        }
+        if (self->signedDistance(rec, from, pose, nullptr) < -1e-5f) {
           inside.push_back(rec);
           return false;
         }
@@ -1133,6 +1179,7 @@ struct PhysicsImpl {
       for (const Candidate& k : candidates(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), 0.05f)) {
         if (!cb.hits.empty() && k.entry > cb.hits[0].fraction) break;
         if (!mayCount(k.obj, mask)) continue;
+        if (!bodyMayCount(k.obj, [&](const ColliderRec* m) { return cb.accept(m); })) continue;
         btCollisionWorld::rayTestSingle(a, b, k.obj, k.obj->getCollisionShape(), k.obj->getWorldTransform(), cb);
       }
     } else {
@@ -1316,7 +1363,13 @@ struct PhysicsImpl {
         if (!passes(rec, mask)) return false;
         if (convex(rec)) {
           if (std::find(inside.begin(), inside.end(), rec) != inside.end()) return false;
-          if (self->signedDistance(rec, from, self->worldPose(rec), nullptr) < radius - 1e-5f) {
+          btTransform pose = self->worldPose(rec);
+          if (clearlyOutside(rec, from, pose, radius)) return true;
+          if (clearlyInside(rec, from, pose, radius)) {
+            inside.push_back(rec);
+            return false;
+          }
+          if (self->signedDistance(rec, from, pose, nullptr) < radius - 1e-5f) {
             inside.push_back(rec);
             return false;
           }
@@ -1357,6 +1410,7 @@ struct PhysicsImpl {
         auto* rec = static_cast<const ColliderRec*>(k.obj->getUserPointer());
         if (convex(rec) && !cb.accept(rec, 1)) continue;
       }
+      if (!bodyMayCount(k.obj, [&](const ColliderRec* m) { return cb.accept(m, 1); })) continue;
       if (k.obj->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
         sweepMesh(sphere, a, b, k.obj, cb);
         continue;
