@@ -1114,12 +1114,31 @@ struct PhysicsImpl {
 
   // Every hit along the ray, nearest first; with firstOnly just the nearest, and Bullet
   // is told to stop looking beyond it.
-  std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
-                              bool firstOnly = false) {
+  // Scratch lists the queries reuse, so a ray or sweep does not allocate.
+  std::vector<RawHit> rawHitBuf, bestHitBuf;
+  std::vector<const ColliderRec*> insideBuf;
+  std::vector<RaycastHit> firstHitBuf;
+
+  std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask) {
     std::vector<RaycastHit> out;
+    ray(origin, dir, maxDistance, mask, false, out);
+    return out;
+  }
+
+  // The nearest hit only.
+  bool rayFirst(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, RaycastHit& hit) {
+    ray(origin, dir, maxDistance, mask, true, firstHitBuf);
+    if (firstHitBuf.empty()) return false;
+    hit = firstHitBuf.front();
+    return true;
+  }
+
+  void ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, bool firstOnly,
+           std::vector<RaycastHit>& out) {
+    out.clear();
     sync(true);
     float len = magnitude(dir);
-    if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return out;
+    if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return;
     Vec3 d = dir / len;
     btVector3 from = bt(origin);
     float length = rayLength(from, maxDistance);
@@ -1130,8 +1149,9 @@ struct PhysicsImpl {
       uint32_t mask;
       btVector3 from;
       bool firstOnly;
-      std::vector<RawHit> hits;
-      std::vector<const ColliderRec*> inside;  // convex shapes the ray starts in
+      std::vector<RawHit>& hits;
+      std::vector<const ColliderRec*>& inside;  // convex shapes the ray starts in
+      Cb(std::vector<RawHit>& h, std::vector<const ColliderRec*>& in) : hits(h), inside(in) {}
       bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
       bool accept(const ColliderRec* rec) {
         if (!passes(rec, mask)) return false;
@@ -1168,7 +1188,10 @@ struct PhysicsImpl {
         m_closestHitFraction = std::nextafter(hits[0].fraction, 2.0f);
         return m_closestHitFraction;
       }
-    } cb;
+    };
+    rawHitBuf.clear();
+    insideBuf.clear();
+    Cb cb(rawHitBuf, insideBuf);
     cb.self = this;
     cb.mask = mask;
     cb.from = from;
@@ -1180,13 +1203,19 @@ struct PhysicsImpl {
         if (!cb.hits.empty() && k.entry > cb.hits[0].fraction) break;
         if (!mayCount(k.obj, mask)) continue;
         if (!bodyMayCount(k.obj, [&](const ColliderRec* m) { return cb.accept(m); })) continue;
+        if (k.obj->getUserIndex() == kColliderRec) {
+          auto* rec = static_cast<const ColliderRec*>(k.obj->getUserPointer());
+          // A convex collider the ray starts in is refused whatever Bullet finds on it.
+          if (convex(rec) && !cb.accept(rec)) continue;
+        }
         btCollisionWorld::rayTestSingle(a, b, k.obj, k.obj->getCollisionShape(), k.obj->getWorldTransform(), cb);
       }
     } else {
       world.rayTest(from, to, cb);
     }
 
-    std::vector<RawHit> best;
+    std::vector<RawHit>& best = bestHitBuf;
+    best.clear();
     for (const RawHit& h : cb.hits) {
       auto it = std::find_if(best.begin(), best.end(), [&](const RawHit& b) { return b.rec == h.rec; });
       if (it != best.end()) {
@@ -1207,7 +1236,6 @@ struct PhysicsImpl {
       hit.collider = h.rec->c;
       out.push_back(hit);
     }
-    return out;
   }
 
   // ---- distances for culling sweep triangles (all in one frame, metres) ----
@@ -1338,10 +1366,7 @@ struct PhysicsImpl {
     float len = magnitude(dir);
     if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return false;
     if (!(radius > 0) || !std::isfinite(radius)) {
-      auto hits = ray(origin, dir, maxDistance, mask, true);
-      if (hits.empty()) return false;
-      hit = hits.front();
-      return true;
+      return rayFirst(origin, dir, maxDistance, mask, hit);
     }
     Vec3 d = dir / len;
     btVector3 from = bt(origin);
@@ -1357,7 +1382,8 @@ struct PhysicsImpl {
       float radius, length;
       bool found = false;
       RawHit best{};
-      std::vector<const ColliderRec*> inside;  // convex shapes the sphere starts in
+      std::vector<const ColliderRec*>& inside;  // convex shapes the sphere starts in
+      explicit Cb(std::vector<const ColliderRec*>& in) : inside(in) {}
       bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
       bool accept(const ColliderRec* rec, float fraction) {
         if (!passes(rec, mask)) return false;
@@ -1392,7 +1418,9 @@ struct PhysicsImpl {
         m_closestHitFraction = std::nextafter(best.fraction, 2.0f);
         return m_closestHitFraction;
       }
-    } cb;
+    };
+    insideBuf.clear();
+    Cb cb(insideBuf);
     cb.self = this;
     cb.mask = mask;
     cb.from = from;
@@ -1709,10 +1737,7 @@ void Physics::setGravity(const Vec3& g) {
 }
 
 bool Physics::raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
-  auto hits = impl_->ray(origin, dir, maxDistance, layerMask, true);
-  if (hits.empty()) return false;
-  hit = hits.front();
-  return true;
+  return impl_->rayFirst(origin, dir, maxDistance, layerMask, hit);
 }
 
 bool Physics::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t layerMask) {
