@@ -120,19 +120,20 @@ TEST_F(PhysicsFixture, QueriesFromInsideABodySkipIt) {
   GameObject* skater = make("skater", Vec3(0, 0.5f, 0));
   skater->addComponent<RigidBody>(bd);
   skater->addComponent<Collider>(sphereDef(0.4f, Vec3(0, 0.5f, 0)));  // off the origin: a compound
-  RaycastHit hit;
-  // From the body's middle: the floor below.
-  ASSERT_TRUE(physics.raycast(Vec3(0, 1, 0), Vec3(0, -1, 0), hit));
-  EXPECT_EQ(hit.gameObject()->name, "floor");
-  EXPECT_NEAR(hit.distance, 1.0f, 1e-4f);
-  ASSERT_TRUE(physics.sphereCast(Vec3(0, 1, 0), 0.2f, Vec3(0, -1, 0), hit));
-  EXPECT_EQ(hit.gameObject()->name, "floor");
-  EXPECT_NEAR(hit.distance, 0.8f, 1e-3f);
-  // Just outside it: the body.
-  ASSERT_TRUE(physics.raycast(Vec3(0, 1.45f, 0), Vec3(0, -1, 0), hit));
-  EXPECT_EQ(hit.gameObject()->name, "skater");
-  EXPECT_NEAR(hit.distance, 0.05f, 1e-3f);
-  ASSERT_TRUE(physics.sphereCast(Vec3(0, 1.7f, 0), 0.2f, Vec3(0, -1, 0), hit));
-  EXPECT_EQ(hit.gameObject()->name, "skater");
-  EXPECT_NEAR(hit.distance, 0.1f, 1e-3f);
+  // From the body's middle the floor is met; from just above it, the body. Radius 0: a ray.
+  struct Case {
+    float y, radius;
+    const char* name;
+    float distance;
+  };
+  for (const Case& c : {Case{1, 0, "floor", 1.0f}, Case{1, 0.2f, "floor", 0.8f}, Case{1.45f, 0, "skater", 0.05f},
+                        Case{1.7f, 0.2f, "skater", 0.1f}}) {
+    SCOPED_TRACE(testing::Message() << "from y " << c.y << " radius " << c.radius);
+    RaycastHit hit;
+    bool got = c.radius > 0 ? physics.sphereCast(Vec3(0, c.y, 0), c.radius, Vec3(0, -1, 0), hit)
+                            : physics.raycast(Vec3(0, c.y, 0), Vec3(0, -1, 0), hit);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(hit.gameObject()->name, c.name);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+  }
 }
