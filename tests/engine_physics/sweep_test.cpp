@@ -79,8 +79,10 @@ TEST_F(PhysicsFixture, SphereCastOnAMeshFindsWhatBulletsOwnSweepFinds) {
     for (float len : {4.0f, 12.0f})
       for (int ox = -3; ox <= 3; ++ox)
         for (int oz = -3; oz <= 3; ++oz)
-          for (int a = 0; a < 8; ++a) {
-            Vec3 origin(ox * 4.1f + 0.3f, 1.0f + radius + 0.4f * (a % 3), oz * 3.7f - 0.2f);
+          for (int a = 0; a < 12; ++a) {
+            // Some start low, touching the bumps: triangles a sweep starts on do not count.
+            float y = a >= 8 ? 0.25f : 1.0f + radius + 0.4f * (a % 3);
+            Vec3 origin(ox * 4.1f + 0.3f, y, oz * 3.7f - 0.2f);
             float ang = a * 0.785f + 0.1f;
             Vec3 dir = glm::normalize(Vec3(std::cos(ang), -0.05f * (a % 4), std::sin(ang)));
             SCOPED_TRACE(testing::Message() << "r " << radius << " len " << len << " from " << origin.x << ","
