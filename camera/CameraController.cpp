@@ -166,9 +166,9 @@ void CameraController::ensureLocators() {
     go->transform().setLocalRotation(eng::fromEuler(pitch, yaw, 0));
     return &go->transform();
   };
-  locator = get("defCamLocator", {0, 2.67f, -5}, 0, 6);
+  locator = get("defCamLocator", {0, 2.0f, -4}, 0, 3);
   menuLocator = get("menuCamLocator", {0, 1.0f, 2.4f}, 180);
-  gachaLocator = get("gachaCamLocator", {0, 2.67f, -5}, 0);
+  gachaLocator = get("gachaCamLocator", {0, 1.7f, -3}, 0);
   gachaNLocator = get("gachaNCamLocator", {0, 1.7f, 3}, 180);
 }
 
