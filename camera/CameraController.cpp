@@ -247,8 +247,8 @@ void CameraController::blendToLocator() {
       pos = c + step * (from / lf) * eng::lerp(lf, lt, kLocatorBlend);
     }
     cam.setPosition(pos);
-    // Facing the rider, raised so it sits in the lower third as on the flat; at the
-    // locator this is the locator's own rotation.
+    // Facing the rider, raised so it sits in the lower third as on the flat (at the
+    // template's locator that is its own rotation, within a tenth of a degree).
     const Vec3 look = c - pos;
     Quat target = locator->rotation();
     if (eng::magnitude(look) > 0.5f)

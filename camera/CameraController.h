@@ -44,8 +44,8 @@ class CameraController : public eng::Behaviour {
   float rotCam = 0;            // degrees
   float distanceRatio = 5;     // metres behind the skater
   float addHeight = 2;         // metres above the body centre
-  float addRotVertical = 8;    // degrees of downward tilt (set to the riding framing by Init)
-  float RotOnAir = 11;         // degrees, tilt aimed at in the air
+  float addRotVertical = 6;    // degrees of downward tilt (Init sets the riding framing's)
+  float RotOnAir = 9;          // degrees, tilt aimed at in the air
   float addRightOnGrind = 0;   // metres of sideways shift
   float timeInertiaLocator = 1;
   bool onTunnel = false;
@@ -127,9 +127,9 @@ class CameraController : public eng::Behaviour {
   void blendToLocator();
   float frameBelow() const;  // degrees from the picture's middle down to the rider's place
   void resetFollow();
+  mutable eng::Camera* camera_ = nullptr;  // for the field of view, found on first use
   // Eased follow state: the heading the camera turns to, the height of the point it
   // follows, and the grind and fall offsets actually applied.
-  mutable eng::Camera* camera_ = nullptr;
   bool followReady_ = false;
   float followYaw_ = 0, followYawVel_ = 0;
   float followY_ = 0, followYVel_ = 0;

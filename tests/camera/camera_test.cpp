@@ -227,6 +227,44 @@ TEST_F(CameraFixture, SteepRampsAndWallsJumpToTheLocatorThenEaseBack) {
   EXPECT_TRUE(cc->onTunnel);
 }
 
+// A landing that turns the travel round (a fakie out of a quarter pipe, a spin landed
+// across): the camera swings after it from a standstill, gathering speed and slowing
+// again, never faster than about 270 degrees a second, and ends behind the new travel.
+TEST_F(CameraFixture, TheHeadingSwingsRoundSmoothlyWhenTheTravelTurns) {
+  cc->Init(sk);
+  st->state = SkaterState::IDLE;
+  rb->setVelocity({0, 0, 5});
+  for (int i = 0; i < 100; ++i) cc->SkateFollow(0.02f);
+  ASSERT_NEAR(eng::wrap180(cam().eulerAngles().y), 0, 0.1f);
+  for (float turn : {150.0f, -90.0f}) {
+    SCOPED_TRACE(turn);
+    const float from = cam().eulerAngles().y;
+    const float to = from + turn;
+    rb->setVelocity(Vec3{std::sin(eng::deg2rad(to)), 0, std::cos(eng::deg2rad(to))} * 5.0f);
+    float last = from, lastRate = 0, maxRate = 0, maxChange = 0, firstStep = -1;
+    for (int i = 0; i < 150; ++i) {
+      cc->SkateFollow(0.02f);
+      const float yaw = cam().eulerAngles().y;
+      const float rate = std::fabs(eng::deltaAngle(last, yaw));
+      if (firstStep < 0) firstStep = rate;
+      maxRate = std::max(maxRate, rate);
+      maxChange = std::max(maxChange, std::fabs(rate - lastRate));
+      last = yaw;
+      lastRate = rate;
+      // The rider stays straight ahead of the camera all the way round.
+      const Vec3 toRider = sk->GetCenterOfBodyPosition() - cam().position();
+      ASSERT_GT(glm::dot(glm::normalize(Vec3{toRider.x, 0, toRider.z}), Vec3{cam().forward().x, 0, cam().forward().z} /
+                                                                                glm::length(Vec3{cam().forward().x, 0, cam().forward().z})),
+                0.999f);
+    }
+    EXPECT_LT(firstStep, 1.5f);            // no jerk at the start
+    EXPECT_LT(maxChange, 1.5f);            // the turn rate changes gradually
+    EXPECT_LT(maxRate, 270 * 0.02f * 1.1f);
+    EXPECT_GT(maxRate, 2.0f);              // yet it does swing, not crawl
+    EXPECT_NEAR(eng::deltaAngle(cam().eulerAngles().y, to), 0, 1.0f);
+  }
+}
+
 TEST_F(CameraFixture, OnFootTheCameraKeepsItsHeading) {
   cc->Init(sk);
   st->state = SkaterState::RUN;

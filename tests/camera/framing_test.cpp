@@ -129,8 +129,9 @@ TEST_F(FramingTest, FastCarvesKeepTheRiderInFrame) {
   EXPECT_LT(worstY, 0.1f);
 }
 
-// A spin landed slowly turns the board, and the board's new heading the camera's target:
-// the camera swings round, but smoothly, and the rider stays in the picture throughout.
+// Spins landed at walking pace, from a roll and at speed: the rider stays in the picture
+// through the air and the landing, the camera never whips round, and it settles behind
+// the travel with the rider back in the lower third.
 TEST_F(FramingTest, SpinLandedSlowlySwingsTheCameraRoundSmoothly) {
   struct Case { const char* what; float speed; eng::Vec2 stick; };
   const Case cases[] = {{"spin right at walking pace", 1.5f, {1, 0}},
