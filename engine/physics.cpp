@@ -49,16 +49,18 @@ class PassDispatcher : public btCollisionDispatcher {
   enum Pass { All, Solids, Triggers };
   explicit PassDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { setNearCallback(nearPass); }
   Pass pass = All;
+  // Settles a trigger pair without Bullet's narrow phase where that is sure; true when done.
+  bool (*settle)(void* owner, const btCollisionObject* o0, const btCollisionObject* o1) = nullptr;
+  void* owner = nullptr;
 
  private:
   static void nearPass(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    Pass p = static_cast<PassDispatcher&>(d).pass;
-    if (p != All) {
-      auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-      auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-      bool trigger = isTriggerObject(o0) || isTriggerObject(o1);
-      if (trigger != (p == Triggers)) return;
-    }
+    auto& self = static_cast<PassDispatcher&>(d);
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    bool trigger = isTriggerObject(o0) || isTriggerObject(o1);
+    if (self.pass != All && trigger != (self.pass == Triggers)) return;
+    if (trigger && self.settle && self.settle(self.owner, o0, o1)) return;
     defaultNearCallback(pair, d, info);
   }
 };
@@ -172,6 +174,7 @@ struct ColliderRec {
   bool inWorld = false;
   bool awake = false;
   bool bodyTrigger = false;  // in the broadphase group of triggers riding on a body
+  bool refilter = false;     // the body it belongs to changed: its pairs are made again
   BodyRec* body = nullptr;  // the body whose shape it is part of
   RigidBody* attached = nullptr;
   int child = 0;
@@ -201,6 +204,24 @@ uint64_t serialOf(const btCollisionObject* o) {
   return 0;
 }
 
+// The body a Bullet object belongs to, if any.
+const RigidBody* partOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kColliderRec) return static_cast<const ColliderRec*>(o->getUserPointer())->attached;
+  if (o->getUserIndex() == kBodyRec) return static_cast<const BodyRec*>(o->getUserPointer())->b;
+  return nullptr;
+}
+
+// Besides the groups: two parts of one body (its shape, the triggers riding on it) never
+// report each other, so their pair is never made.
+struct PartFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const RigidBody* a = partOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    return !a || a != partOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  }
+};
+
 // Solves each group's contacts in the order of the records' serials: Bullet's own order
 // follows the history of every pair in the world, so contacts that have nothing to do
 // with a body could change the last digits of how it lands.
@@ -225,11 +246,19 @@ struct PhysicsImpl {
   explicit PhysicsImpl(Physics* p) : self(p) {
     world.setGravity(btVector3(0, 0, 0));
     world.setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&partFilter);
+    // A moving object's box in Bullet's tree reaches ahead of it by its own size in the
+    // direction it moves: a skater's probes are re-sorted into the tree every few steps
+    // instead of every step, for a few more candidate pairs.
+    broadphase.m_prediction = 2;
+    dispatcher.settle = settleTrigger;
+    dispatcher.owner = this;
     gCalculateCombinedFrictionCallback = averageFriction;
     gCalculateCombinedRestitutionCallback = averageRestitution;
   }
 
   Physics* self;
+  PartFilter partFilter;
   btDefaultCollisionConfiguration config;
   PassDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -246,7 +275,8 @@ struct PhysicsImpl {
   bool idleStale = true;           // some collider came or went, or changed its activity
   uint64_t seenChanges = 0;
   uint64_t seenParents = 0, seenStructure = 0, seenActivation = 0;
-  bool deferAabbs = false;  // inside a step: its collision passes bring the bounds up to date  // hierarchy and component counts last synced
+  bool deferAabbs = false;    // inside a step: its collision passes bring the bounds up to date
+  bool holdTriggers = false;  // before the step's own pass: moved triggers wait for the sync after it
   bool dirty = true;  // something changed that the transforms do not show
   float lastDt = 0.02f;
 
@@ -258,6 +288,8 @@ struct PhysicsImpl {
   };
   std::vector<Pair> pairs;  // touching after the last step, sorted
   std::vector<Event> events;
+  uint64_t forgets = 0;  // records freed so far
+  std::vector<std::pair<ColliderRec*, ColliderRec*>> settled;  // touching, found without Bullet's narrow phase
 
   // ---- records ----
   ColliderRec* adopt(Collider* c) {
@@ -672,9 +704,10 @@ struct PhysicsImpl {
       ColliderRec* r = rp.get();
       if (r->dying) continue;
       Collider* c = r->c;
-      // Nothing about it changed since the last look.
-      if ((light || !activity) && r->active && !all && !r->attachDirty && !r->shapeDirty &&
-          r->tf->version() == c->syncedVersion)
+      // Nothing about it changed since the last look, unless it went inactive (left to the
+      // step when only a query looks).
+      if (r->active && !all && !r->attachDirty && !r->shapeDirty && r->tf->version() == c->syncedVersion &&
+          (light || !activity || c->isActiveAndEnabled()))
         continue;
       // Queries never see the IgnoreRaycast layer: its moved triggers wait for the step.
       if (light && r->active && !r->body && !all && !r->attachDirty && !r->shapeDirty &&
@@ -694,22 +727,33 @@ struct PhysicsImpl {
       BodyRec* host = r->body;
       // The body a collider belongs to changes only with the hierarchy or the components.
       if (all || r->attachDirty || !r->active) {
+        const RigidBody* was = r->attached;
         host = hostOf(r);
+        // Its pairs were filtered by the body it belonged to: they are made afresh.
+        if (r->attached != was) r->refilter = true;
         r->attachDirty = false;
       }
       bool rebuild = r->shapeDirty || !r->shape || (moved && scaleChanged(r));
       bool regroup = r->active && !r->body && c->isTrigger() && r->bodyTrigger != ridesBody(r);
-      if (!r->active || host != r->body || rebuild || regroup) {
+      if (!r->active || host != r->body || rebuild || regroup || r->refilter) {
+        r->refilter = false;
         detach(r);
         if (rebuild) buildShape(r);
         attach(r, host);
         r->active = true;
         idleStale = true;
       } else if (moved) {
-        if (r->body)
+        if (r->body) {
           updateLocal(r);
-        else
+        } else if (holdTriggers && c->isTrigger()) {
+          // The step's own pass does not test triggers: the sync after it places them.
+          // Awake, the pass finds its bounds unchanged, which keeps it among Bullet's moving
+          // objects (a trigger left out of a pass is moved to the still ones and back).
+          if (r->inWorld) wake(r);
+          continue;
+        } else {
           place(r);
+        }
       }
       c->syncedVersion = ver;
     }
@@ -812,6 +856,53 @@ struct PhysicsImpl {
     }
   }
 
+  // A sphere against a box needs no search: the distance of the sphere's centre from the
+  // box's core (Bullet rounds a box's edges by its margin) tells whether they touch. Only
+  // answers that no rounding could turn are given here; close calls, a centre near the
+  // core's faces and every other pair of shapes go to Bullet. A pair neither side of which
+  // moved keeps its last answer, as Bullet keeps its contacts.
+  static bool settleTrigger(void* owner, const btCollisionObject* o0, const btCollisionObject* o1) {
+    auto* self = static_cast<PhysicsImpl*>(owner);
+    if (o0->getUserIndex() != kColliderRec || o1->getUserIndex() != kColliderRec) return false;
+    const btCollisionObject* ball = o0;
+    const btCollisionObject* block = o1;
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) std::swap(ball, block);
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+        block->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+      return false;
+    auto* a = static_cast<ColliderRec*>(o0->getUserPointer());
+    auto* b = static_cast<ColliderRec*>(o1->getUserPointer());
+    if (!o0->isActive() && !o1->isActive()) {
+      Pair key(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+      if (std::binary_search(self->pairs.begin(), self->pairs.end(), key)) self->settled.emplace_back(a, b);
+      return true;
+    }
+    constexpr float kSure = 1e-3f;      // far beyond the error of Bullet's distances
+    constexpr float kSureCore = 1e-2f;  // nearer the core Bullet may switch to its depth solver
+    auto* box = static_cast<const btBoxShape*>(block->getCollisionShape());
+    auto* sphere = static_cast<const btSphereShape*>(ball->getCollisionShape());
+    btVector3 c = block->getWorldTransform().invXform(ball->getWorldTransform().getOrigin());
+    const btVector3& core = box->getHalfExtentsWithoutMargin();
+    btVector3 out(std::max(std::fabs(c.x()) - core.x(), 0.0f), std::max(std::fabs(c.y()) - core.y(), 0.0f),
+                  std::max(std::fabs(c.z()) - core.z(), 0.0f));
+    float coreDist = out.length();
+    if (coreDist == 0) {
+      // The centre is inside the core: well inside, the sphere touches.
+      float depth = std::min(core.x() - std::fabs(c.x()), std::min(core.y() - std::fabs(c.y()), core.z() - std::fabs(c.z())));
+      if (depth < kSureCore) return false;
+      self->settled.emplace_back(a, b);
+      return true;
+    }
+    if (coreDist < kSureCore) return false;
+    float d = coreDist - sphere->getRadius() - box->getMargin();
+    if (d > kTouch + kSure) return true;
+    if (d < kTouch - kSure) {
+      self->settled.emplace_back(a, b);
+      return true;
+    }
+    return false;
+  }
+
   void clearTriggerContacts() {
     forTriggerManifolds([](btPersistentManifold* m, const btCollisionObject* o0, const btCollisionObject* o1) {
       if (o0->isActive() || o1->isActive()) m->clearManifold();
@@ -820,18 +911,21 @@ struct PhysicsImpl {
 
   void collectPairs() {
     std::vector<Pair> cur;
+    auto touch = [&](const ColliderRec* a, const ColliderRec* b) {
+      if (!a || !b || a == b || !a->active || !b->active) return;
+      if (!a->c->isTrigger() && !b->c->isTrigger()) return;
+      if (samePart(a, b)) return;
+      cur.emplace_back(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+    };
     forTriggerManifolds([&](btPersistentManifold* m, const btCollisionObject* o0, const btCollisionObject* o1) {
       for (int j = 0; j < m->getNumContacts(); ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
         if (pt.getDistance() > kTouch) continue;
-        ColliderRec* a = recOf(o0, pt.m_index0);
-        ColliderRec* b = recOf(o1, pt.m_index1);
-        if (!a || !b || a == b || !a->active || !b->active) continue;
-        if (!a->c->isTrigger() && !b->c->isTrigger()) continue;
-        if (samePart(a, b)) continue;
-        cur.emplace_back(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+        touch(recOf(o0, pt.m_index0), recOf(o1, pt.m_index1));
       }
     });
+    for (auto [a, b] : settled) touch(a, b);
+    settled.clear();
     std::sort(cur.begin(), cur.end());
     cur.erase(std::unique(cur.begin(), cur.end()), cur.end());
     size_t i = 0, j = 0;
@@ -859,13 +953,34 @@ struct PhysicsImpl {
 
   void callHooks(GameObject* go, Kind kind, uint64_t recv, uint64_t other) {
     if (!go || go->isDestroyed() || !go->activeInHierarchy()) return;
-    std::vector<Behaviour*> bs;
+    // The behaviours as they are now; a handler may add or remove some, or free colliders.
+    // Most objects have a few: they are kept on the stack (handlers may report again).
+    constexpr size_t kInline = 16;
+    Behaviour* inline_[kInline];
+    std::vector<Behaviour*> more;
+    size_t n = 0;
     for (auto& c : go->components())
-      if (Behaviour* b = c->asBehaviour()) bs.push_back(b);
-    for (Behaviour* b : bs) {
-      ColliderRec* o = find(other);
-      if (!o || !find(recv)) return;
-      if (go->isDestroyed() || !stillHas(go, b) || !b->isActiveAndEnabled()) continue;
+      if (Behaviour* b = c->asBehaviour()) {
+        if (n < kInline)
+          inline_[n] = b;
+        else
+          more.push_back(b);
+        ++n;
+      }
+    const uint64_t structure = Component::structureChanges();
+    uint64_t checked = forgets - 1;  // the generation of records last looked up
+    ColliderRec* o = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = i < kInline ? inline_[i] : more[i - kInline];
+      // Records go only when a collider is freed: look again only after that.
+      if (checked != forgets) {
+        o = find(other);
+        if (!o || !find(recv)) return;
+        checked = forgets;
+      }
+      if (go->isDestroyed() || (Component::structureChanges() != structure && !stillHas(go, b)) ||
+          !b->isActiveAndEnabled())
+        continue;
       Collider& oc = *o->c;
       if (kind == Enter)
         b->onTriggerEnter(oc);
@@ -924,6 +1039,7 @@ struct PhysicsImpl {
     GameObject* mine = r->c->gameObject();
     for (uint64_t o : others) tellSide(o, r->serial, Exit, mine);
     bySerial.erase(r->serial);
+    ++forgets;
     idle.erase(std::remove(idle.begin(), idle.end(), r), idle.end());
     r->c->impl = nullptr;
     auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == r; });
@@ -942,7 +1058,10 @@ struct PhysicsImpl {
     }
     b->members.clear();
     for (auto& c : colliders)
-      if (c->attached == b->b) c->attached = nullptr;
+      if (c->attached == b->b) {
+        c->attached = nullptr;
+        c->refilter = true;
+      }
     attachAll = true;
     b->b->impl = nullptr;
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == b; });
@@ -1764,7 +1883,9 @@ void Physics::step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   I.lastDt = dt;
   I.deferAabbs = true;
+  I.holdTriggers = true;
   I.sync();
+  I.holdTriggers = false;
   I.applyForces(dt);
   I.dispatcher.pass = PassDispatcher::Solids;
   I.world.stepSimulation(dt, 0, dt);
@@ -1775,6 +1896,7 @@ void Physics::step(float dt) {
   I.sync();
   I.deferAabbs = false;
   I.clearTriggerContacts();
+  I.settled.clear();
   I.dispatcher.pass = PassDispatcher::All;
   I.world.performDiscreteCollisionDetection();
   I.sleepAll();
