@@ -10,6 +10,7 @@ namespace eng {
 namespace {
 uint64_t gVersion = 1;
 uint64_t gParentChanges = 1;
+uint64_t gTreeChanges = 1;
 uint64_t gStructure = 1;
 uint64_t gActivation = 1;
 }
@@ -49,6 +50,8 @@ void Transform::stampChildren(uint64_t v) {
 }
 uint64_t Transform::changeCount() { return gVersion; }
 uint64_t Transform::parentChanges() { return gParentChanges; }
+uint64_t Transform::treeChanges() { return gTreeChanges; }
+void Transform::noteTreeChange() { ++gTreeChanges; }
 uint64_t Component::structureChanges() { return gStructure; }
 uint64_t GameObject::activationChanges() { return gActivation; }
 void GameObject::noteActivationChange() { ++gActivation; }
@@ -63,18 +66,39 @@ void Transform::setLocalScale(const Vec3& s) { localScale_ = s; touch(); }
 Vec3 Transform::localEulerAngles() const { return toEuler(localRot_); }
 void Transform::setLocalEulerAngles(const Vec3& e) { setLocalRotation(fromEuler(e)); }
 
+// The caches are keyed on version(), which takes a new value whenever this transform or
+// any parent changes (and never returns to an old one), so a hit is exactly the value a
+// fresh computation would give.
 Mat4 Transform::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
-  return parent_ ? parent_->localToWorld() * m : m;
+  const uint64_t v = version();
+  if (worldAt_ != v) {
+    Mat4 m = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+    world_ = parent_ ? parent_->localToWorld() * m : m;
+    worldAt_ = v;
+  }
+  return world_;
 }
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+Quat Transform::rotation() const {
+  if (!parent_) return localRot_;
+  const uint64_t v = version();
+  if (rotAt_ != v) {
+    worldRot_ = parent_->rotation() * localRot_;
+    rotAt_ = v;
+  }
+  return worldRot_;
+}
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-  return s;
+  const uint64_t v = version();
+  if (scaleAt_ != v) {
+    Vec3 s = localScale_;
+    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    worldScale_ = s;
+    scaleAt_ = v;
+  }
+  return worldScale_;
 }
 void Transform::setPosition(const Vec3& p) {
   localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
@@ -145,6 +169,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   ++gParentChanges;
+  ++gTreeChanges;
   if (parent_) parent_->children_.push_back(this);
   inherited_ = parent_ ? parent_->version() : 0;
   if (worldPositionStays) {
@@ -258,10 +283,18 @@ void GameObject::dontDestroyOnLoad(GameObject* go) {
   if (go) go->transform().root()->gameObject()->keepOnLoad_ = true;
 }
 
+// Only an activation or a change of parents changes the answer; both counters only grow, so
+// their sum names the state of the whole scene.
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject()->active_) return false;
-  return true;
+  const uint64_t at = gActivation + gTreeChanges;
+  if (activeAt_ != at) {
+    bool on = true;
+    for (const Transform* t = &transform_; t && on; t = t->parent())
+      if (!t->gameObject()->active_) on = false;
+    activeCached_ = on;
+    activeAt_ = at;
+  }
+  return activeCached_;
 }
 
 void GameObject::setActive(bool on) {

@@ -99,9 +99,13 @@ class Transform {
   static uint64_t changeCount();
   // Bumped whenever any transform gets another parent.
   static uint64_t parentChanges();
+  // Bumped by every new parent and by every destroyed object leaving its parent: while it
+  // stays the same, no hierarchy anywhere has changed shape.
+  static uint64_t treeChanges();
 
  private:
   friend class World;
+  static void noteTreeChange();
   void touch();
   void stampChildren(uint64_t v);
   GameObject* owner_;
@@ -112,6 +116,15 @@ class Transform {
   Vec3 localScale_{1};
   uint64_t version_ = 1;
   uint64_t inherited_ = 0;  // the latest change of any parent
+  // World values as last computed, each with the version() it was computed at: read far
+  // more often than they change (physics, bots, the camera), and a deep rig multiplies
+  // the walk up the parents.
+  mutable Mat4 world_{1};
+  mutable Quat worldRot_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1};
+  mutable uint64_t worldAt_ = 0;
+  mutable uint64_t rotAt_ = 0;
+  mutable uint64_t scaleAt_ = 0;
 };
 
 class Component {
@@ -264,6 +277,8 @@ class GameObject {
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  mutable bool activeCached_ = false;  // activeInHierarchy() as of activeAt_
+  mutable uint64_t activeAt_ = 0;      // activation plus parent changes when cached
   bool destroyed_ = false;
   bool keepOnLoad_ = false;
   uint64_t id_ = 0;
