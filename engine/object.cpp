@@ -10,9 +10,9 @@ namespace eng {
 namespace {
 uint64_t gVersion = 1;
 uint64_t gParentChanges = 1;
-uint64_t gTreeChanges = 1;
 uint64_t gStructure = 1;
-uint64_t gActivation = 1;
+using detail::gActivation;
+using detail::gTreeChanges;
 }
 
 // ---- layers ----
@@ -56,9 +56,6 @@ uint64_t Component::structureChanges() { return gStructure; }
 uint64_t GameObject::activationChanges() { return gActivation; }
 void GameObject::noteActivationChange() { ++gActivation; }
 Component::~Component() { ++gStructure; }
-uint64_t Transform::version() const {
-  return std::max(version_, inherited_);
-}
 
 void Transform::setLocalPosition(const Vec3& p) { localPos_ = p; touch(); }
 void Transform::setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); touch(); }
@@ -217,7 +214,6 @@ void Component::setEnabled(bool on) {
   ++gActivation;
   onEnabledChanged();
 }
-bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->activeInHierarchy() && !go_->isDestroyed(); }
 
 void Behaviour::onEnabledChanged() {
   bool now = isActiveAndEnabled();
@@ -285,16 +281,13 @@ void GameObject::dontDestroyOnLoad(GameObject* go) {
 
 // Only an activation or a change of parents changes the answer; both counters only grow, so
 // their sum names the state of the whole scene.
-bool GameObject::activeInHierarchy() const {
-  const uint64_t at = gActivation + gTreeChanges;
-  if (activeAt_ != at) {
-    bool on = true;
-    for (const Transform* t = &transform_; t && on; t = t->parent())
-      if (!t->gameObject()->active_) on = false;
-    activeCached_ = on;
-    activeAt_ = at;
-  }
-  return activeCached_;
+bool GameObject::refreshActive() const {
+  bool on = true;
+  for (const Transform* t = &transform_; t && on; t = t->parent())
+    if (!t->gameObject()->active_) on = false;
+  activeCached_ = on;
+  activeAt_ = gActivation + gTreeChanges;
+  return on;
 }
 
 void GameObject::setActive(bool on) {

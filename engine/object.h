@@ -33,6 +33,13 @@ std::string name(int layer);
 
 enum class Space { Self, World };
 
+namespace detail {
+// The counters behind activationChanges() and treeChanges(), here so the cached
+// activeInHierarchy() test inlines; only object.cpp and world.cpp bump them.
+inline uint64_t gActivation = 1;
+inline uint64_t gTreeChanges = 1;
+}  // namespace detail
+
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
@@ -94,7 +101,7 @@ class Transform {
 
   // Bumped on every change of this transform or any parent; lets physics and the
   // renderer see whether a world matrix moved since they last looked.
-  uint64_t version() const;
+  uint64_t version() const { return version_ < inherited_ ? inherited_ : version_; }
   // Bumped by every change of any transform: a cheap "did anything move?" test.
   static uint64_t changeCount();
   // Bumped whenever any transform gets another parent.
@@ -210,7 +217,9 @@ class GameObject {
   static void noteActivationChange();
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    return activeAt_ == detail::gActivation + detail::gTreeChanges ? activeCached_ : refreshActive();
+  }
   void setActive(bool on);
   bool isDestroyed() const { return destroyed_; }
   bool compareTag(const std::string& t) const { return tag == t; }
@@ -273,6 +282,7 @@ class GameObject {
   }
   void attach(std::unique_ptr<Component> c);
   void propagateActive(bool wasActive);
+  bool refreshActive() const;
 
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
@@ -283,5 +293,10 @@ class GameObject {
   bool keepOnLoad_ = false;
   uint64_t id_ = 0;
 };
+
+// Called for every behaviour three times a frame and for every collider by the physics.
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && go_ && go_->activeInHierarchy() && !go_->isDestroyed();
+}
 
 }  // namespace eng
