@@ -27,7 +27,32 @@ struct Sampled {
   bool hasPos = false;
 };
 
-Sampled sampleChannel(const Channel& ch, float t) {
+// The slerp of the keys a and b of seg at f, the same arithmetic as glm::slerp with the
+// parts that only depend on the keys taken from seg.
+Quat slerpAlong(const Quat& x, const KeySegment& seg, float a) {
+  const Quat& z = seg.to;
+  if (seg.linear)
+    return Quat(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+  return (std::sin((1.f - a) * seg.angle) * x + std::sin(a * seg.angle) * z) / seg.sinAngle;
+}
+
+KeySegment segmentOf(const Quat& x, const Quat& y) {
+  KeySegment seg;
+  seg.to = y;
+  float cosTheta = glm::dot(x, y);
+  if (cosTheta < 0.f) {
+    seg.to = -y;
+    cosTheta = -cosTheta;
+  }
+  seg.linear = cosTheta > 1.f - glm::epsilon<float>();
+  if (!seg.linear) {
+    seg.angle = std::acos(cosTheta);
+    seg.sinAngle = std::sin(seg.angle);
+  }
+  return seg;
+}
+
+Sampled sampleChannel(const Channel& ch, const std::vector<KeySegment>& segs, float t) {
   Sampled out;
   const auto& k = ch.keys;
   auto it = std::upper_bound(k.begin(), k.end(), t, [](float v, const Keyframe& kf) { return v < kf.time; });
@@ -42,7 +67,7 @@ Sampled sampleChannel(const Channel& ch, float t) {
   const Keyframe& a = *(it - 1);
   float span = b.time - a.time;
   float f = span > 0 ? (t - a.time) / span : 1.f;
-  out.rot = glm::normalize(glm::slerp(a.rotation, b.rotation, f));
+  out.rot = glm::normalize(slerpAlong(a.rotation, segs[size_t(it - k.begin()) - 1], f));
   if (a.hasPosition && b.hasPosition) {
     out.pos = a.position + (b.position - a.position) * f;
     out.hasPos = true;
@@ -89,6 +114,7 @@ void AnimationPlayer::addClip(std::shared_ptr<const Clip> clip) {
   }
   auto it = states_.try_emplace(clip->name).first;
   it->second.slots = std::move(slots);
+  it->second.segments.clear();
   ClipState& s = it->second.state;
   s.clip = std::move(clip);
   if (s.time > s.clip->length && !s.clip->loop) s.time = s.clip->length;
@@ -395,23 +421,36 @@ void AnimationPlayer::sample() {
     const ClipState& s = e->second.state;
     if (s.weight <= 0) continue;
     const std::vector<int>& slots = e->second.slots;
+    const std::vector<Channel>& channels = s.clip->channels;
+    auto& segs = e->second.segments;
+    if (segs.size() != channels.size()) {
+      segs.assign(channels.size(), {});
+      for (size_t i = 0; i < channels.size(); ++i)
+        for (size_t j = 1; j < channels[i].keys.size(); ++j)
+          segs[i].push_back(segmentOf(channels[i].keys[j - 1].rotation, channels[i].keys[j].rotation));
+    }
     float lt = clipLocalTime(s);
-    for (size_t i = 0; i < s.clip->channels.size() && i < slots.size(); ++i) {
+    for (size_t i = 0; i < channels.size() && i < slots.size(); ++i) {
       int slot = slots[i];
       if (slot < 0 || !driven_[slot].bone) continue;
-      Sampled v = sampleChannel(s.clip->channels[i], lt);
+      Sampled v = sampleChannel(channels[i], segs[i], lt);
       blend(acc_[slot], v.rot, v.hasPos ? v.pos : driven_[slot].bone->restPos, s.weight);
     }
   }
   // Every bone any clip drives takes part, so a faded-out clip's bones return to rest.
+  poses_.clear();
   for (size_t i = 0; i < driven_.size(); ++i) {
     const Driven& d = driven_[i];
     if (!d.bone) continue;
     Acc& a = acc_[i];
     if (a.w < 1) blend(a, d.bone->restRot, d.bone->restPos, 1 - a.w);
-    d.bone->transform->setLocalRotation(glm::normalize(a.rot));
-    if (d.hasPosition) d.bone->transform->setLocalPosition(a.pos / a.w);
+    Transform::LocalPose& p = poses_.emplace_back();
+    p.t = d.bone->transform;
+    p.rot = glm::normalize(a.rot);
+    p.hasPos = d.hasPosition;
+    if (d.hasPosition) p.pos = a.pos / a.w;
   }
+  Transform::setLocalPoses(transform(), poses_);
 }
 
 }  // namespace eng

@@ -29,6 +29,15 @@ struct Channel {
   std::vector<Keyframe> keys;  // sorted by time
 };
 
+// What a slerp between two neighbouring keys needs that does not depend on the time: the
+// far key on the short way round and the angle. The player works it out once per clip.
+struct KeySegment {
+  Quat to{1, 0, 0, 0};
+  float angle = 0;
+  float sinAngle = 0;
+  bool linear = false;  // the keys nearly agree: a straight blend
+};
+
 struct ClipEvent {
   float time = 0;      // seconds
   std::string name;
@@ -120,6 +129,7 @@ class AnimationPlayer : public Component {
   struct Entry {
     ClipState state;
     std::vector<int> slots;
+    std::vector<std::vector<KeySegment>> segments;  // per channel, per key after the first; on first pose
     bool live = false;  // listed in live_
   };
   using EntryIt = std::map<std::string, Entry>::iterator;
@@ -146,6 +156,7 @@ class AnimationPlayer : public Component {
   bool bonesValid_ = false;
   std::vector<Driven> driven_;
   std::vector<Acc> acc_;  // per driven bone, reused by every sample
+  std::vector<Transform::LocalPose> poses_;  // likewise
   std::string current_;
 };
 

@@ -48,6 +48,35 @@ void Transform::stampChildren(uint64_t v) {
     c->stampChildren(v);
   }
 }
+// Below a transform posed in the batch (version_ newer than `before`) every node takes the
+// newest such version above it, as the last of the one-by-one stamps would have left it.
+void Transform::stampSince(uint64_t before, uint64_t inherited) {
+  if (inherited) inherited_ = inherited;
+  if (version_ > before && version_ > inherited) inherited = version_;
+  for (Transform* c : children_) c->stampSince(before, inherited);
+}
+void Transform::setLocalPoses(Transform& root, const std::vector<LocalPose>& poses) {
+  bool inside = true;
+  for (const LocalPose& p : poses) inside = inside && p.t && p.t->isChildOf(&root);
+  if (!inside) {
+    for (const LocalPose& p : poses) {
+      if (!p.t) continue;
+      p.t->setLocalRotation(p.rot);
+      if (p.hasPos) p.t->setLocalPosition(p.pos);
+    }
+    return;
+  }
+  const uint64_t before = gVersion;
+  for (const LocalPose& p : poses) {
+    p.t->localRot_ = glm::normalize(p.rot);
+    p.t->version_ = ++gVersion;
+    if (p.hasPos) {
+      p.t->localPos_ = p.pos;
+      p.t->version_ = ++gVersion;
+    }
+  }
+  if (gVersion != before) root.stampSince(before, 0);
+}
 uint64_t Transform::changeCount() { return gVersion; }
 uint64_t Transform::parentChanges() { return gParentChanges; }
 uint64_t Transform::treeChanges() { return gTreeChanges; }

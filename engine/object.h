@@ -58,6 +58,18 @@ class Transform {
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(const Vec3& e);
 
+  // Poses many transforms of one subtree at once (an animated rig): values, versions and
+  // change counts come out exactly as setLocalRotation, then setLocalPosition when hasPos,
+  // on each in turn would leave them, but the change stamps walk the subtree only once.
+  // Every posed transform must lie below `root` (or be it); otherwise they are set one by one.
+  struct LocalPose {
+    Transform* t = nullptr;
+    Quat rot{1, 0, 0, 0};
+    Vec3 pos{0};
+    bool hasPos = false;
+  };
+  static void setLocalPoses(Transform& root, const std::vector<LocalPose>& poses);
+
   // World values.
   Vec3 position() const;
   Quat rotation() const;
@@ -115,6 +127,7 @@ class Transform {
   static void noteTreeChange();
   void touch();
   void stampChildren(uint64_t v);
+  void stampSince(uint64_t before, uint64_t inherited);
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
