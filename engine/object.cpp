@@ -11,6 +11,7 @@ namespace {
 uint64_t gVersion = 1;
 uint64_t gParentChanges = 1;
 uint64_t gStructure = 1;
+uint64_t gScaleChanges = 1;  // bumped by every new local scale
 using detail::gActivation;
 using detail::gTreeChanges;
 }
@@ -88,7 +89,11 @@ Component::~Component() { ++gStructure; }
 
 void Transform::setLocalPosition(const Vec3& p) { localPos_ = p; touch(); }
 void Transform::setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); touch(); }
-void Transform::setLocalScale(const Vec3& s) { localScale_ = s; touch(); }
+void Transform::setLocalScale(const Vec3& s) {
+  localScale_ = s;
+  ++gScaleChanges;
+  touch();
+}
 Vec3 Transform::localEulerAngles() const { return toEuler(localRot_); }
 void Transform::setLocalEulerAngles(const Vec3& e) { setLocalRotation(fromEuler(e)); }
 
@@ -116,8 +121,10 @@ Quat Transform::rotation() const {
   }
   return worldRot_;
 }
+// Scales change far less often than poses: the kept value holds until any scale or any
+// parent changes anywhere.
 Vec3 Transform::lossyScale() const {
-  const uint64_t v = version();
+  const uint64_t v = gScaleChanges + gTreeChanges;
   if (scaleAt_ != v) {
     Vec3 s = localScale_;
     for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
@@ -136,9 +143,14 @@ void Transform::setRotation(const Quat& q) {
 }
 Vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
 void Transform::setEulerAngles(const Vec3& e) { setRotation(fromEuler(e)); }
+// The same as setPosition then setRotation, versions included, but the subtree is stamped
+// once: the first stamp would only be overwritten by the second, and nothing in between
+// reads below this transform.
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-  setPosition(p);
-  setRotation(q);
+  localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  version_ = ++gVersion;
+  localRot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  touch();
 }
 
 Vec3 Transform::forward() const { return rotation() * kForward; }
@@ -203,6 +215,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     setRotation(wr);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    ++gScaleChanges;
   }
   touch();
   owner_->propagateActive(wasActive);

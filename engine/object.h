@@ -144,7 +144,7 @@ class Transform {
   mutable Vec3 worldScale_{1};
   mutable uint64_t worldAt_ = 0;
   mutable uint64_t rotAt_ = 0;
-  mutable uint64_t scaleAt_ = 0;
+  mutable uint64_t scaleAt_ = 0;  // scale plus tree changes, not version()
 };
 
 class Component {
