@@ -257,3 +257,29 @@ TEST(Transform, PosingARigAtOnceMatchesPosingItBoneByBone) {
   EXPECT_EQ(stray->transform().localPosition(), Vec3(1, 2, 3));
   EXPECT_NEAR(std::fabs(glm::dot(stray->transform().localRotation(), angleAxis(90, kUp))), 1.f, 1e-6f);
 }
+
+TEST(Transform, SetPositionAndRotationLeavesWhatTheTwoSettersLeave) {
+  World w;
+  auto rig = [](const char* n) {
+    GameObject* p = GameObject::create(n);
+    p->transform().setPosition({1, 2, 3});
+    p->transform().setRotation(angleAxis(40, kUp));
+    GameObject* b = GameObject::create("body", &p->transform());
+    GameObject* c = GameObject::create("nose", &b->transform());
+    return std::vector<Transform*>{&b->transform(), &c->transform()};
+  };
+  auto one = rig("one"), both = rig("both");
+  const Vec3 pos{4, 0, -2};
+  const Quat rot = angleAxis(-75, kUp) * angleAxis(10, kRight);
+  uint64_t base1 = Transform::changeCount();
+  one[0]->setPosition(pos);
+  one[0]->setRotation(rot);
+  uint64_t base2 = Transform::changeCount();
+  both[0]->setPositionAndRotation(pos, rot);
+  EXPECT_EQ(Transform::changeCount() - base2, base2 - base1);
+  for (size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(one[i]->localPosition(), both[i]->localPosition());
+    EXPECT_EQ(one[i]->localRotation(), both[i]->localRotation());
+    EXPECT_EQ(one[i]->version() - base1, both[i]->version() - base2);
+  }
+}
