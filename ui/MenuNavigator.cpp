@@ -17,6 +17,15 @@ MenuNavigator* g_instance = nullptr;
 
 constexpr float kAxisEdge = 0.5f;
 
+// The host's break offer and delete-data question are panels right on the root
+// (startup/DesktopHost): looking only there keeps a walk of the whole widget tree out of
+// every frame.
+bool hostPanelUp() {
+  for (const auto& c : eng::UI::root().children())
+    if (c->name == "HostOffer" || c->name == "HostConfirm") return true;
+  return false;
+}
+
 eng::Vec2 centre(const Widget* w) { return w->worldTopLeft() + w->worldSize() * 0.5f; }
 
 void collect(Widget& w, std::vector<Widget*>& out) {
@@ -104,7 +113,7 @@ void MenuNavigator::Activate(Widget* w) {
 bool MenuNavigator::Active() const {
   if (eng::UI::focusedInput()) return false;  // the keys are typing
   if (UIDialog* d = UIDialog::instance(); d && (d->IsDialogActive() || (d->goX && d->goX->visible))) return true;
-  if (eng::UI::find("HostOffer") || eng::UI::find("HostConfirm")) return true;
+  if (hostPanelUp()) return true;
   UIController* u = UIController::instance();
   return u && !u->IsSkateShowing();
 }

@@ -90,4 +90,16 @@ TEST_F(Navigator, TheQuitQuestionWhileRidingIsWorkedByTheKeysToo) {
   EXPECT_FALSE(nav->Active());
 }
 
+// The desktop host's break offer and delete-data question are worked by the keys while
+// riding too, for as long as they are up.
+TEST_F(Navigator, TheHostsPanelsWhileRidingAreWorkedByTheKeys) {
+  EXPECT_FALSE(nav->Active());
+  for (const char* n : {"HostOffer", "HostConfirm"}) {
+    eng::Widget* p = eng::UI::root().add(eng::WidgetKind::Panel, n);
+    EXPECT_TRUE(nav->Active()) << n;
+    eng::UI::root().remove(p);
+    EXPECT_FALSE(nav->Active()) << n;
+  }
+}
+
 }  // namespace
