@@ -29,6 +29,7 @@
 #include "render/ScreenCapture.h"
 #include "ui/UISetting.h"
 #include "startup/ScreenNote.h"
+#include "startup/StartTrace.h"
 
 namespace app {
 
@@ -60,6 +61,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     return false;
   }
   sdlVideo_ = true;
+  StartTrace::mark("sdl video");
   // The settings' policy button opens its page in the desktop's browser.
   UISetting::urlOpener = [](const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) eng::Log::warning(std::string("desktop: could not open the browser: ") + SDL_GetError());
@@ -91,6 +93,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, gl_);
+  StartTrace::mark("gl context");
   if (vsync) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive when offered
   } else {
@@ -104,13 +107,16 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   world_ = std::make_unique<eng::World>();
   eng::installStandardSystems(*world_);
 
+  StartTrace::mark("world");
   auto& ts = render::textSystem();
   ts.init();
   ts.installMeasurer();
+  StartTrace::mark("font");
   if (!renderer_.init(&textures_, &text_) || !ui_.init(&textures_, &text_)) {
     eng::Log::error("desktop: the renderer could not start");
     return false;
   }
+  StartTrace::mark("renderer");
   devices_.open();
   if (sound && audio_.open()) {
     eng::Audio::setBackend(&audio_);
@@ -118,6 +124,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   }
   world_->onDraw = [this]() { draw(); };
 
+  StartTrace::mark("devices and audio");
   registerDesktopTestScene();
   if (opt.startGame) {
     opt.startGame();
@@ -125,6 +132,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     eng::Scenes::load(0);
     eng::Scenes::applyPending();
   }
+  StartTrace::mark("scene");
   // The sounds are made off the game thread, so the first frame does not wait for them;
   // a clip played before its turn is made on the spot.
   if (audioOn_)
@@ -262,16 +270,24 @@ void DesktopShell::draw() {
   auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   if (profiling_) glFinish();
   auto t0 = Clock::now();
+  const bool traced = !drawnOnce_ && StartTrace::on();
+  if (traced) StartTrace::mark("first frame logic");
   renderer_.drawScene(fbW_, fbH_, eng::Time::deltaTime());
-  if (profiling_) glFinish();
+  if (profiling_ || traced) glFinish();
+  if (traced) StartTrace::mark("first scene draw");
   auto t1 = Clock::now();
   ui_.draw(render::UiView::fit(fbW_, fbH_), devices_.look(VirtualSticks::visible()));
   text_.endFrame();
   if (profiling_) glFinish();
   auto t2 = Clock::now();
+  if (traced) {
+    glFinish();
+    StartTrace::mark("first ui draw");
+  }
   split_.scene = ms(t0, t1);
   split_.ui = ms(t1, t2);
   drawn_ = true;
+  drawnOnce_ = true;
 }
 
 void DesktopShell::runFrame(float dt) {
@@ -309,11 +325,6 @@ std::string stampedName() {
   std::strftime(buf, sizeof buf, "screenshot-%Y%m%d-%H%M%S.png", &tm);
   return buf;
 }
-}  // namespace
-
-namespace {
-// Set while the program's statics are made, just after the process starts.
-const auto gProcessStart = std::chrono::steady_clock::now();
 }  // namespace
 
 int runDesktop(const DesktopOptions& opt) {
@@ -378,7 +389,7 @@ int runDesktop(const DesktopOptions& opt) {
     if (frame == 1) {
       glFinish();
       eng::Log::info("desktop: first frame drawn " +
-                     std::to_string(std::lround(std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count())) +
+                     std::to_string(std::lround(StartTrace::sinceStart())) +
                      " ms after start");
     }
     if (timed) {

@@ -76,6 +76,7 @@ class DesktopShell {
   bool sdlVideo_ = false;
   int fbW_ = 1, fbH_ = 1, winW_ = 1, winH_ = 1;
   bool drawn_ = false;
+  bool drawnOnce_ = false;  // the first frame is traced at start-up
   bool f12_ = false;
   bool quit_ = false;
   bool stickRuleSet_ = false;
