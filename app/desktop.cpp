@@ -18,6 +18,8 @@
 #include "app/desktop_shell.h"
 #include "app/headless.h"
 #include "app/script_player.h"
+#include "content/SkaterClips.h"
+#include "content/jibContent.h"
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "engine/input.h"
@@ -52,6 +54,13 @@ DesktopShell::DesktopShell() = default;
 DesktopShell::~DesktopShell() { close(); }
 
 bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
+  // The animation clips and the park's material pictures are made in code and need no
+  // window: a second core makes them while the window and the GL driver start (the game
+  // waits for any part not done yet).
+  prewarm_ = std::thread([] {
+    content::skaterClipNames();
+    jibcontent::prepareMaterialTextures();
+  });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches only
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
@@ -125,6 +134,8 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   world_->onDraw = [this]() { draw(); };
 
   StartTrace::mark("devices and audio");
+  if (prewarm_.joinable()) prewarm_.join();
+  StartTrace::mark("prewarmed");
   registerDesktopTestScene();
   if (opt.startGame) {
     opt.startGame();
@@ -133,16 +144,20 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     eng::Scenes::applyPending();
   }
   StartTrace::mark("scene");
-  // The sounds are made off the game thread, so the first frame does not wait for them;
-  // a clip played before its turn is made on the spot.
-  if (audioOn_)
-    soundMaker_ = std::thread([clips = eng::Audio::allClips()] {
-      for (const auto& c : clips) c->pcm();
-    });
   return true;
 }
 
+void DesktopShell::afterFirstFrame() {
+  // The sounds are made off the game thread, and only once the first frame is up so they
+  // do not take a core from it; a clip played before its turn is made on the spot.
+  if (audioOn_ && !soundMaker_.joinable())
+    soundMaker_ = std::thread([clips = eng::Audio::allClips()] {
+      for (const auto& c : clips) c->pcm();
+    });
+}
+
 void DesktopShell::close() {
+  if (prewarm_.joinable()) prewarm_.join();
   if (!sdlVideo_) return;
   eng::Prefs::flush();
   if (soundMaker_.joinable()) soundMaker_.join();
@@ -391,6 +406,7 @@ int runDesktop(const DesktopOptions& opt) {
       eng::Log::info("desktop: first frame drawn " +
                      std::to_string(std::lround(StartTrace::sinceStart())) +
                      " ms after start");
+      shell.afterFirstFrame();
     }
     if (timed) {
       glFinish();
