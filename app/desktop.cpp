@@ -19,6 +19,7 @@
 #include "app/headless.h"
 #include "app/script_player.h"
 #include "content/SkaterClips.h"
+#include "content/Sounds.h"
 #include "content/jibContent.h"
 #include "engine/audio.h"
 #include "engine/files.h"
@@ -54,12 +55,16 @@ DesktopShell::DesktopShell() = default;
 DesktopShell::~DesktopShell() { close(); }
 
 bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
-  // The animation clips and the park's material pictures are made in code and need no
-  // window: a second core makes them while the window and the GL driver start (the game
-  // waits for any part not done yet).
+  // The animation clips, the park's material pictures and the park's music are made in
+  // code and need no window: a second core makes them while the window and the GL driver
+  // start. The game thread touches none of them until the join below.
   prewarm_ = std::thread([] {
+    content::registerGameSounds();
     content::skaterClipNames();
     jibcontent::prepareMaterialTextures();
+    // The park plays this from its first frame, and making it takes tens of milliseconds.
+    const auto& sounds = content::gameSoundNames();
+    if (std::find(sounds.begin(), sounds.end(), "bgmGacha") != sounds.end()) eng::Audio::clip("bgmGacha")->pcm();
   });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches only
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
