@@ -542,6 +542,7 @@ void UIEditPark::toAdd() {
     btnAdd->visible = true;
     AddBoard->visible = !wasOpen;
     if (!wasOpen) TextureBoard->visible = false;
+    showAddPictures();
   } else {
     message(Tx("オブジェクトの数が最大値です\nこれ以上は増やせません",
                "The park holds the most objects it can.\nNo more can be added."));
@@ -553,6 +554,7 @@ void UIEditPark::addJibSelect(int k) {
   for (auto& t : thmsAddObject)
     if (t->id == UIParkJibAddThm::TemplateOfThumb(k)) thm = t.get();
   if (!thm) return;
+  thm->ShowPicture();
   imgAddPopThm->texture = thm->img->texture;
   imgAddPopThm->texturePath = thm->img->texturePath;
   idAdd = UIParkJibAddThm::TemplateOfPicture(imgAddPopThm->texturePath);
@@ -744,9 +746,15 @@ void UIEditPark::BackAction() {
   }
 }
 
+void UIEditPark::showAddPictures() {
+  if (!AddBoard->visible) return;
+  for (auto& t : thmsAddObject) t->ShowPicture();
+}
+
 void UIEditPark::update() {
 
   if (!IsShowing()) return;
+  showAddPictures();  // however the board was opened
   ResetHeaderCoin();  // a purchase in the coin shop shows at once
   keyboard();
 }
