@@ -53,8 +53,9 @@ class Widget {
   std::string icon;
   // The keyboard / pad highlight is on it (the menu navigator sets it).
   bool highlighted = false;
-  // A dialog's backdrop: while it is shown, the renderer leaves out the solid rounded
-  // cards drawn before it (other panels), so two panels never show one over the other.
+  // A dialog or a dialog's backdrop: while it is shown, the renderer leaves out the large
+  // solid rounded panels drawn before it (other boards and dialogs), so two panels never
+  // show one over the other.
   // Only the picture changes; the covered panels keep their state.
   bool modal = false;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/UiCover.h"
 #include "render/UiIcons.h"
 
 namespace render {
@@ -85,21 +86,6 @@ Rect raisedFace(Draw2D& d, const Rect& box, float radius, bool round, eng::Color
   return face;
 }
 
-// A solid rounded panel: what a dialog's backdrop hides when it lies under it.
-bool isCard(const eng::Widget& w) {
-  return (w.kind == eng::WidgetKind::Panel || w.kind == eng::WidgetKind::Scroll) &&
-         (w.shape == eng::WidgetShape::Rounded || w.shape == eng::WidgetShape::Round) && w.color.a >= 0.9f;
-}
-
-// The last shown backdrop in drawing order.
-const eng::Widget* lastModal(const eng::Widget& w) {
-  if (!w.visible) return nullptr;
-  const eng::Widget* found = w.modal ? &w : nullptr;
-  for (const auto& c : w.children())
-    if (const eng::Widget* m = lastModal(*c)) found = m;
-  return found;
-}
-
 }  // namespace
 
 bool UIRenderer::init(Textures* textures, TextCache* text) {
@@ -135,8 +121,7 @@ GLuint UIRenderer::icon(const std::string& name) {
 
 void UIRenderer::draw(const UiView& view, const SticksLook& sticks) {
   d2_.begin(view.width, view.height);
-  modal_ = lastModal(eng::UI::root());
-  pastModal_ = false;
+  covered_ = cardsUnderDialog(eng::UI::root());
   drawWidget(eng::UI::root(), view, 1, 0);
   drawSticks(view, sticks);
   d2_.end();
@@ -205,8 +190,7 @@ void UIRenderer::drawButton(const eng::Widget& w, const Rect& r, GLuint tex, flo
 
 void UIRenderer::drawWidget(const eng::Widget& w, const UiView& view, float parentScale, float sinkY) {
   if (!w.visible) return;
-  if (&w == modal_) pastModal_ = true;
-  if (modal_ && !pastModal_ && isCard(w)) return;  // a panel under an open dialog
+  if (!covered_.empty() && std::find(covered_.begin(), covered_.end(), &w) != covered_.end()) return;  // under a dialog
   const float scale = parentScale * w.scale;
   const float u = scale * view.scale;  // framebuffer pixels per reference pixel
   eng::Vec2 tl = view.toPixels(w.worldTopLeft());
@@ -224,7 +208,7 @@ void UIRenderer::drawWidget(const eng::Widget& w, const UiView& view, float pare
       if (isRoot) break;
       if (!shapedLook) {
         d2_.quad(r, tex, w.color);
-      } else if (w.color.a >= 0.9f && !w.texture && w.texturePath.empty()) {
+      } else if (isCard(w) && !w.texture && w.texturePath.empty()) {
         // A solid card: a wide soft shadow, a faintly lit face and a thin light edge.
         const float radius = cornerOf(w, r, u, 26);
         d2_.shaped(shifted(r, 0, 10 * u), {black(0.5f), black(0.5f), radius, 0, 40 * u});

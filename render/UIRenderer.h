@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/ui.h"
 #include "render/Draw2D.h"
@@ -44,8 +45,7 @@ class UIRenderer {
   // A label with a soft dark copy under it, so it reads on any fill.
   void drawLabel(const std::string& text, const Rect& r, float px, eng::Color c, eng::TextAlign align, float unit);
   GLuint icon(const std::string& name);
-  const eng::Widget* modal_ = nullptr;  // the last shown backdrop of this frame
-  bool pastModal_ = false;
+  std::vector<const eng::Widget*> covered_;  // the panels an open dialog leaves out this frame
   Draw2D d2_;
   std::map<std::string, GLuint> icons_;
   Textures* textures_ = nullptr;
