@@ -6,7 +6,6 @@
 
 #include "engine/input.h"
 #include "engine/ui.h"
-#include "ui/Style.h"
 #include "ui/UIController.h"
 #include "ui/UIDialog.h"
 
@@ -28,6 +27,13 @@ bool hostPanelUp() {
 
 eng::Vec2 centre(const Widget* w) { return w->worldTopLeft() + w->worldSize() * 0.5f; }
 
+// Only the focused button is drawn highlighted (the tree is small; this runs at most
+// once a frame while the highlight is up).
+void markHighlight(Widget& w, const Widget* focus) {
+  w.highlighted = &w == focus;
+  for (const auto& c : w.children()) markHighlight(*c, focus);
+}
+
 void collect(Widget& w, std::vector<Widget*>& out) {
   if (!w.visible) return;
   if (w.kind == eng::WidgetKind::Button && w.interactable && (w.onClick || w.onPress || w.onRelease)) out.push_back(&w);
@@ -37,28 +43,11 @@ void collect(Widget& w, std::vector<Widget*>& out) {
 
 MenuNavigator* MenuNavigator::instance() { return g_instance; }
 
-void MenuNavigator::awake() {
-  g_instance = this;
-  build();
-}
+void MenuNavigator::awake() { g_instance = this; }
 
 void MenuNavigator::onDestroy() {
   if (g_instance == this) g_instance = nullptr;
-  for (Widget* w : frame_)
-    if (eng::UI::root().find(w->name) == w) eng::UI::root().remove(w);
-  frame_.clear();
-}
-
-void MenuNavigator::build() {
-  for (const char* n : {"navFocusTop", "navFocusBottom", "navFocusLeft", "navFocusRight"}) {
-    Widget* e = eng::UI::root().add(eng::WidgetKind::Image, n);
-    e->anchor = eng::Anchor::TopLeft;
-    e->pivot = {0, 0};
-    e->color = {1.0f, 0.85f, 0.3f, 1};
-    e->blocksPointer = false;
-    e->visible = false;
-    frame_.push_back(e);
-  }
+  markHighlight(eng::UI::root(), nullptr);
 }
 
 std::vector<Widget*> MenuNavigator::Reachable() {
@@ -139,21 +128,7 @@ void MenuNavigator::Press() {
   place();
 }
 
-void MenuNavigator::place() {
-  const bool on = focus != nullptr;
-  for (Widget* e : frame_) e->visible = on;
-  if (!on) return;
-  const eng::Vec2 tl = focus->worldTopLeft(), sz = focus->worldSize();
-  const float t = 6;
-  frame_[0]->position = tl - eng::Vec2{t, t};
-  frame_[0]->size = {sz.x + 2 * t, t};
-  frame_[1]->position = {tl.x - t, tl.y + sz.y};
-  frame_[1]->size = {sz.x + 2 * t, t};
-  frame_[2]->position = {tl.x - t, tl.y};
-  frame_[2]->size = {t, sz.y};
-  frame_[3]->position = {tl.x + sz.x, tl.y};
-  frame_[3]->size = {t, sz.y};
-}
+void MenuNavigator::place() { markHighlight(eng::UI::root(), focus); }
 
 void MenuNavigator::update() {
   if (eng::Input::pointerDown() && focus) {
