@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <cctype>
 #include <string>
 #include <cmath>
 
@@ -253,6 +254,34 @@ void main() {
   outColor = vec4(texture(uGlow, uArea.xy + vUv * uArea.zw).rgb * uStrength, 1.0);
 }
 )";
+// Edge smoothing (after the well-known fast approximate method) done while the scene is
+// copied into the window, so smoothing and scaling up cost one pass together. Four taps
+// half a texel out on the diagonals (each a filtered mean of four texels) find the edge and
+// its direction; two more along the edge blend across it. Flat areas keep the centre tap.
+const char* kFxaaFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;   // one texel of the scene picture, in uv
+out vec4 outColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(uScene, vUv).rgb;
+  float nw = luma(texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
+  float ne = luma(texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb);
+  float sw = luma(texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
+  float se = luma(texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb);
+  float lm = luma(m);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb + texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
+  // Low contrast (flat or already smooth): the picture as it is.
+  outColor = vec4(hi - lo < max(0.05, hi * 0.125) ? m : a, 1.0);
+}
+)";
+
 const char* kGlowSrcFs = R"(#version 330 core
 uniform vec3 uGlowColor;   // black for the surfaces that only hide the glow behind them
 out vec4 outColor;
@@ -1030,6 +1059,16 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   blurProg_ = buildProgram("blur", kQuadVs, kBlurFs);
   compProg_ = buildProgram("composite", kQuadVs, kCompFs);
   glowSrcProg_ = buildProgram("glow", kDepthVs, kGlowSrcFs);
+  fxaaProg_ = buildProgram("smoothing", kQuadVs, kFxaaFs);  // optional: without it the scene goes in unsmoothed
+  // A software rasteriser pays several milliseconds for the smoothing pass at 1280 x 720
+  // (about four times a plain copy): left off there unless asked for.
+  {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    std::string r = name ? reinterpret_cast<const char*>(name) : "";
+    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    softwareGl_ = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                  r.find("swiftshader") != std::string::npos || r.find("swrast") != std::string::npos;
+  }
   skyProg_ = buildProgram("sky", kSkyVs, kSkyFs);
   hillsProg_ = buildProgram("hills", kHillsVs, kHillsFs);
   buildHills();
@@ -1112,9 +1151,9 @@ void Renderer::shutdown() {
   sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
   sceneW_ = sceneH_ = 0;
   if (hillsVbo_) glDeleteBuffers(1, &hillsVbo_);
-  for (GLuint* prog : {&skyProg_, &hillsProg_})
+  for (GLuint* prog : {&skyProg_, &hillsProg_, &fxaaProg_})
     if (*prog) glDeleteProgram(*prog);
-  hillsVao_ = hillsVbo_ = skyProg_ = hillsProg_ = 0;
+  hillsVao_ = hillsVbo_ = skyProg_ = hillsProg_ = fxaaProg_ = 0;
   if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
   if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
   quadVao_ = fxVao_ = fxVbo_ = 0;
@@ -1175,23 +1214,55 @@ void Renderer::ensureSceneTarget(int w, int h) {
 
 void Renderer::drawScene(int w, int h, float dt) {
   const float scale = eng::RenderSettings::renderScale();
-  if (scale >= 0.999f || w <= 0 || h <= 0) {
+  const auto aa = eng::RenderSettings::antialias();
+  const bool smooth = fxaaProg_ && (aa == eng::RenderSettings::Antialias::On ||
+                                    (aa == eng::RenderSettings::Antialias::Auto && !softwareGl_));
+  if ((scale >= 0.999f && !smooth) || w <= 0 || h <= 0) {
     target_ = 0;
     drawSceneAt(w, h, dt);
     return;
   }
-  // Fewer pixels to shade, then one filtered stretch into the window.
-  const int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
+  // Drawn into a picture of its own (fewer pixels below scale 1), then smoothed and
+  // stretched into the window in one pass.
+  int sw = w, sh = h;
+  if (scale < 0.999f) sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
   ensureSceneTarget(sw, sh);
   target_ = sceneFbo_;
   drawSceneAt(sw, sh, dt);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
+  auto t0 = std::chrono::steady_clock::now();
+  resolveScene(sw, sh, w, h, smooth);
+  if (profiling_) {
+    glFinish();
+    stats_.passMs[FrameStats::Post] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
   target_ = 0;
   checkGl("scaled scene");
+}
+
+void Renderer::resolveScene(int sw, int sh, int w, int h, bool smooth) {
+  if (!smooth) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDrawBuffer(GL_BACK);
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(fxaaProg_);
+  setUniform(fxaaProg_, "uScene", 0);
+  setUniform(fxaaProg_, "uTexel", eng::Vec2(1.f / float(sw), 1.f / float(sh)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindVertexArray(quadVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 void Renderer::drawSceneAt(int w, int h, float dt) {

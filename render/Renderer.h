@@ -34,7 +34,9 @@ struct FrameStats {
   long triangles = 0;     // triangles of the main pass
   int labels = 0, lines = 0, particles = 0;
   // Milliseconds of each pass, filled only while profiling (each pass then ends in glFinish).
-  enum Pass { Collect, Shadow, Opaque, Transparent, Fx, Glow, kPasses };
+  // Backdrop: the scenery, hills and sky; Post: the smoothing (and scaling) of the scene
+  // into the window.
+  enum Pass { Collect, Shadow, Opaque, Transparent, Fx, Glow, Backdrop, Post, kPasses };
   double passMs[kPasses] = {};
 };
 
@@ -101,6 +103,10 @@ class Renderer {
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   GLuint target_ = 0;  // where this frame's scene goes: 0 (the window) or sceneFbo_
+  // Edge smoothing of the scene picture on its way into the window (and its scaling up).
+  GLuint fxaaProg_ = 0;
+  bool softwareGl_ = false;  // a software rasteriser draws the picture
+  void resolveScene(int sw, int sh, int w, int h, bool smooth);
   // The sky gradient and the hills round the park (see drawBackdrop).
   GLuint skyProg_ = 0, hillsProg_ = 0, hillsVao_ = 0, hillsVbo_ = 0;
   int hillsVerts_ = 0;
