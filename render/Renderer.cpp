@@ -193,7 +193,7 @@ out vec3 vColor;
 void main() {
   vec3 p = aPos + vec3(uCamPos.x, 0.0, uCamPos.z) * aFollow;
   vec3 lit = aColor * (uAmbient + uLightColor * max(dot(aNormal, -uLightDir), 0.0));
-  float haze = clamp(1.0 - exp(-max(distance(p, uCamPos) - 30.0, 0.0) / 550.0), 0.0, 0.7);
+  float haze = clamp(1.0 - exp(-max(distance(p, uCamPos) - 30.0, 0.0) / 800.0), 0.0, 0.6);
   vColor = aFollow > 0.5 ? aColor : mix(lit, uHaze, haze);
   gl_Position = uViewProj * vec4(p, 1.0);
 }

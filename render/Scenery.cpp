@@ -67,6 +67,14 @@ class Builder {
     }
     quad(k[0] + up, k[1] + up, k[2] + up, k[3] + up, roof, Vec3(0, 1, 0));
   }
+  // The sides of an upright n-sided column (a trunk): no top, no bottom.
+  void column(Vec3 c, float r, float h, int n, Vec3 foot, Vec3 top) {
+    for (int i = 0; i < n; ++i) {
+      float a0 = kTau * float(i) / float(n), a1 = kTau * float(i + 1) / float(n);
+      Vec3 p0 = c + Vec3(std::cos(a0) * r, 0, std::sin(a0) * r), p1 = c + Vec3(std::cos(a1) * r, 0, std::sin(a1) * r);
+      quad(p0, p1, p1 + Vec3(0, h, 0), p0 + Vec3(0, h, 0), foot, foot, top, top, (p0 + p1) * 0.5f - c);
+    }
+  }
   // A cone of n sides (no base) from its foot circle at c up to the tip at height h.
   void cone(Vec3 c, float r, float h, int n, Vec3 col, Vec3 tip) { spikes(c, r, h, n, col, tip); }
   // Two cones base to base: a round crown.
@@ -116,8 +124,10 @@ class Builder {
   Bucket* cur_ = &world_[0];
 };
 
-// The fence: a concrete kerb, a dark green windscreen on posts and a top rail, in 10 m
-// pieces (so the haze, worked out at the corners, stays right up close).
+// The fence: a concrete kerb, a dark green windscreen on posts and a top rail, in 20 m
+// pieces (so the haze, worked out at the corners, stays right up close). Seen from the park:
+// the kerb and the rail show their inner faces and tops, the posts a strip each; the
+// windscreen has both faces, for the design camera outside.
 void fence(Builder& b, const SceneryGround& g) {
   const float hx = g.half.x + kFenceOffset, hz = g.half.y + kFenceOffset;
   const Vec3 kerb(0.58f, 0.57f, 0.55f), kerbTop(0.66f, 0.65f, 0.63f), screen(0.12f, 0.30f, 0.22f),
@@ -136,7 +146,7 @@ void fence(Builder& b, const SceneryGround& g) {
   for (const Side& s : sides) {
     const float len = glm::length(s.to - s.from);
     const Vec2 dir = (s.to - s.from) / len, out = -s.in;
-    const int pieces = std::max(1, int(std::ceil(len / 10.f)));
+    const int pieces = std::max(1, int(std::ceil(len / 20.f)));
     for (int i = 0; i < pieces; ++i) {
       // The kerb runs past the corner by its thickness so the corners close.
       float t0 = len * float(i) / float(pieces), t1 = len * float(i + 1) / float(pieces);
@@ -148,7 +158,6 @@ void fence(Builder& b, const SceneryGround& g) {
       // Kerb: inner face, top, outer face.
       b.quad(P(ai, 0), P(ei, 0), P(ei, kerbH), P(ai, kerbH), kerb * 0.85f, kerb * 0.85f, kerb, kerb, In);
       b.quad(P(ai, kerbH), P(ei, kerbH), P(eo, kerbH), P(ao, kerbH), kerbTop, Up);
-      b.quad(P(eo, 0), P(ao, 0), P(ao, kerbH), P(eo, kerbH), kerb * 0.8f, Out);
       // Windscreen in the middle of the kerb, both faces.
       Vec2 am = a + out * (kerbT * 0.5f), em = e + out * (kerbT * 0.5f);
       b.quad(P(am, kerbH), P(em, kerbH), P(em, screenTop), P(am, screenTop), screenIn * 0.8f, screenIn * 0.8f, screenIn,
@@ -159,14 +168,14 @@ void fence(Builder& b, const SceneryGround& g) {
       const float r0 = postH - 0.06f;
       b.quad(P(am + ri, r0), P(em + ri, r0), P(em + ri, postH), P(am + ri, postH), metal, In);
       b.quad(P(am + ri, postH), P(em + ri, postH), P(em + ro, postH), P(am + ro, postH), metal * 1.1f, Up);
-      b.quad(P(am + ro, r0), P(em + ro, r0), P(em + ro, postH), P(am + ro, postH), metal * 0.9f, Out);
     }
-    // Posts every 3.5 m or so, a corner post included.
-    const int posts = std::max(1, int(std::round(len / 3.5f)));
+    // Posts every 5 m or so, a corner post included: a strip facing into the park.
+    const int posts = std::max(1, int(std::round(len / 5.f)));
     for (int i = 0; i < posts; ++i) {
-      Vec2 p = s.from + dir * (len * float(i) / float(posts)) + out * (kerbT * 0.5f);
+      Vec2 p = s.from + dir * (len * float(i) / float(posts)) + s.in * 0.04f;
+      Vec2 l = p - dir * post, r = p + dir * post;
       b.at(P(p, 0));
-      b.box(P(p, kerbH), post, post, postH - kerbH, 0, metal, metal);
+      b.quad(P(l, kerbH), P(r, kerbH), P(r, postH), P(l, postH), metal * 0.9f, metal * 0.9f, metal, metal, P(s.in, 0));
     }
   }
 }
@@ -178,7 +187,9 @@ void trees(Builder& b, std::minstd_rand& rng, Vec2 c, Vec2 half) {
   const Vec3 greens[4] = {{0.20f, 0.36f, 0.18f}, {0.26f, 0.42f, 0.20f}, {0.16f, 0.30f, 0.17f}, {0.30f, 0.44f, 0.22f}};
   const Vec3 bark(0.32f, 0.24f, 0.17f);
   // Points along the rectangle grown by `grow`, every `step` metres, pushed out by up to `depth`.
-  auto ring = [&](float grow, float step, float depth, float keep, float scale) {
+  // Points along the rectangle grown by `grow`, every `step` metres, pushed out by up to
+  // `depth`; trunks only on the near ring (the far one stands behind it).
+  auto ring = [&](float grow, float step, float depth, float keep, float scale, bool trunks) {
     const float hx = half.x + grow, hz = half.y + grow;
     const float perim = 4 * (hx + hz);
     for (float t = u(rng) * step; t < perim; t += step * (0.6f + 0.8f * u(rng))) {
@@ -196,19 +207,19 @@ void trees(Builder& b, std::minstd_rand& rng, Vec2 c, Vec2 half) {
       const Vec3 leaf = greens[size_t(rng() % 4)] * (0.9f + 0.2f * u(rng));
       const float size = scale * (0.8f + 0.5f * u(rng));
       b.at(base);
-      b.box(base, 0.15f * size, 0.15f * size, 2.2f * size, u(rng) * kTau, bark, bark);
+      if (trunks) b.column(base, 0.2f * size, 2.2f * size, 3, bark * 0.8f, bark);
       if (u(rng) < 0.55f) {
         // A fir: one tall cone.
-        b.cone(base + Vec3(0, 1.2f * size, 0), 2.0f * size, 7.5f * size, 6, leaf * 0.85f, leaf * 1.15f);
+        b.cone(base + Vec3(0, 1.2f * size, 0), 2.0f * size, 7.5f * size, 5, leaf * 0.85f, leaf * 1.15f);
       } else {
         // A broadleaf: a round crown.
-        b.bicone(base + Vec3(0, 4.2f * size, 0), 3.0f * size, 2.6f * size, 2.2f * size, 6, leaf, leaf * 1.2f,
+        b.bicone(base + Vec3(0, 4.2f * size, 0), 3.0f * size, 2.6f * size, 2.2f * size, 5, leaf, leaf * 1.2f,
                  leaf * 0.6f);
       }
     }
   };
-  ring(7, 7, 10, 0.95f, 1.0f);
-  ring(24, 9, 14, 0.8f, 1.15f);
+  ring(7, 7, 10, 0.95f, 1.5f, true);
+  ring(24, 10, 14, 0.75f, 1.7f, false);
 }
 
 void town(Builder& b, std::minstd_rand& rng, Vec2 c, Vec2 half) {
@@ -216,9 +227,9 @@ void town(Builder& b, std::minstd_rand& rng, Vec2 c, Vec2 half) {
   const Vec3 walls[6] = {{0.74f, 0.70f, 0.64f}, {0.62f, 0.60f, 0.60f}, {0.66f, 0.50f, 0.42f},
                          {0.55f, 0.60f, 0.66f}, {0.80f, 0.78f, 0.72f}, {0.50f, 0.47f, 0.45f}};
   const Vec3 roof(0.36f, 0.36f, 0.38f);
-  // Blocks on a street grid of 38 m lots from 60 m beyond the edge out to 260 m, skipping
+  // Blocks on a street grid of 50 m lots from 55 m beyond the edge out to 230 m, skipping
   // lots at random; the quarter towards +x -z is the centre of town, with taller blocks.
-  const float lot = 38.f, inner = 60.f, outer = 260.f;
+  const float lot = 50.f, inner = 55.f, outer = 230.f;
   const float ex = half.x + outer, ez = half.y + outer;
   for (float x = c.x - ex; x < c.x + ex; x += lot)
     for (float z = c.y - ez; z < c.y + ez; z += lot) {
@@ -230,17 +241,17 @@ void town(Builder& b, std::minstd_rand& rng, Vec2 c, Vec2 half) {
       float downtown = std::max(0.f, glm::dot(d, glm::normalize(Vec2(1, -1))));
       downtown = downtown * downtown * downtown;
       if (u(rng) > 0.55f + 0.35f * downtown) continue;
-      // One to three buildings a lot.
-      int n = 1 + int(rng() % 3);
+      // One or two buildings a lot.
+      int n = 1 + int(rng() % 2);
       for (int k = 0; k < n; ++k) {
-        float w = 7 + 9 * u(rng), dpt = 7 + 9 * u(rng);
+        float w = 9 + 12 * u(rng), dpt = 9 + 12 * u(rng);
         float h = 6 + 14 * u(rng) * u(rng) + downtown * (20 + 55 * u(rng) * u(rng));
         Vec2 q = p + Vec2((u(rng) - 0.5f) * (lot - 2 * w), (u(rng) - 0.5f) * (lot - 2 * dpt));
         Vec3 col = walls[size_t(rng() % 6)] * (0.9f + 0.15f * u(rng));
         Vec3 base(q.x, 0, q.y);
         b.at(base);
         b.box(base, w * 0.5f, dpt * 0.5f, h, 0, col, roof, 0.72f);
-        if (h > 14 && u(rng) < 0.5f)  // a plant room on the roof
+        if (h > 25 && u(rng) < 0.4f)  // a plant room on a tall roof
           b.box(base + Vec3(0, h, 0), w * 0.18f, dpt * 0.2f, 2.5f, 0, col * 0.8f, roof);
       }
     }
