@@ -175,6 +175,9 @@ struct ColliderRec {
   bool awake = false;
   bool bodyTrigger = false;  // in the broadphase group of triggers riding on a body
   bool refilter = false;     // the body it belongs to changed: its pairs are made again
+  uint64_t heldVersion = 0;  // a query saw it moved (IgnoreRaycast, same scale) at this version
+  bool examined = false;     // a sync has looked at whether it is active
+  size_t watchIndex = SIZE_MAX;  // its entry in the watch list, if any
   BodyRec* body = nullptr;  // the body whose shape it is part of
   RigidBody* attached = nullptr;
   int child = 0;
@@ -275,6 +278,7 @@ struct PhysicsImpl {
   bool idleStale = true;           // some collider came or went, or changed its activity
   uint64_t seenChanges = 0;
   uint64_t seenParents = 0, seenStructure = 0, seenActivation = 0;
+  uint64_t idleSeenActivation = 0;  // activation count when the inactive records were last looked at
   bool deferAabbs = false;    // inside a step: its collision passes bring the bounds up to date
   bool holdTriggers = false;  // before the step's own pass: moved triggers wait for the sync after it
   bool dirty = true;  // something changed that the transforms do not show
@@ -672,7 +676,11 @@ struct PhysicsImpl {
   // went inactive meanwhile is dropped when the hit is read); the next step does the rest.
   void sync(bool light = false) {
     adoptPending();
+    // Whether a component or object was (de)activated since every inactive collider and
+    // every body was last looked at: until then none of them can have come back.
+    const bool idleActivity = GameObject::activationChanges() != idleSeenActivation;
     if (light && kCountsChanges && !dirty && !attachAll && transformChanges() == seenChanges) {
+      if (!idleActivity) return;
       bool any = false;
       for (ColliderRec* r : idle) any = any || r->c->isActiveAndEnabled();
       for (auto& b : bodies) any = any || (!b->dying && b->active != b->b->isActiveAndEnabled());
@@ -700,20 +708,31 @@ struct PhysicsImpl {
     seenStructure = Component::structureChanges();
     const bool activity = GameObject::activationChanges() != seenActivation;
     seenActivation = GameObject::activationChanges();
+    idleSeenActivation = seenActivation;
     for (auto& rp : colliders) {
       ColliderRec* r = rp.get();
       if (r->dying) continue;
       Collider* c = r->c;
+      // Out of the simulation and nothing could have brought it back.
+      if (!r->active && r->examined && !idleActivity && !all) continue;
       // Nothing about it changed since the last look, unless it went inactive (left to the
       // step when only a query looks).
       if (r->active && !all && !r->attachDirty && !r->shapeDirty && r->tf->version() == c->syncedVersion &&
           (light || !activity || c->isActiveAndEnabled()))
         continue;
-      // Queries never see the IgnoreRaycast layer: its moved triggers wait for the step.
+      // Queries never see the IgnoreRaycast layer: its moved triggers wait for the step. A
+      // transform seen at the same version by an earlier query has the same scale still.
       if (light && r->active && !r->body && !all && !r->attachDirty && !r->shapeDirty &&
-          c->gameObject()->layer == Layer::IgnoreRaycast && !scaleChanged(r))
-        continue;
+          c->gameObject()->layer == Layer::IgnoreRaycast) {
+        const uint64_t v = r->tf->version();
+        if (v == r->heldVersion) continue;
+        if (!scaleChanged(r)) {
+          r->heldVersion = v;
+          continue;
+        }
+      }
       bool act = c->isActiveAndEnabled();
+      r->examined = true;
       if (!act) {
         if (r->active) {
           detach(r);
