@@ -275,6 +275,15 @@ struct PhysicsImpl {
   bool attachAll = false;
   std::vector<ColliderRec*> awake;
   std::vector<ColliderRec*> idle;  // colliders out of the simulation, watched for coming back
+  // The active colliders in creation order, with the transform version each was synced at.
+  struct Watch {
+    const Transform* tf;
+    uint64_t synced;
+    uint64_t held;  // as ColliderRec::heldVersion (colliders of no body only)
+    const int* layer;
+    ColliderRec* r;
+  };
+  std::vector<Watch> watch;
   bool idleStale = true;           // some collider came or went, or changed its activity
   uint64_t seenChanges = 0;
   uint64_t seenParents = 0, seenStructure = 0, seenActivation = 0;
@@ -709,26 +718,27 @@ struct PhysicsImpl {
     const bool activity = GameObject::activationChanges() != seenActivation;
     seenActivation = GameObject::activationChanges();
     idleSeenActivation = seenActivation;
-    for (auto& rp : colliders) {
-      ColliderRec* r = rp.get();
-      if (r->dying) continue;
+    const bool quiet = !all && !idleActivity && (light || !activity) && !dirty && !idleStale;
+    auto visit = [&](ColliderRec* r) {
+      if (r->dying) return;
       Collider* c = r->c;
       // Out of the simulation and nothing could have brought it back.
-      if (!r->active && r->examined && !idleActivity && !all) continue;
+      if (!r->active && r->examined && !idleActivity && !all) return;
       // Nothing about it changed since the last look, unless it went inactive (left to the
       // step when only a query looks).
       if (r->active && !all && !r->attachDirty && !r->shapeDirty && r->tf->version() == c->syncedVersion &&
           (light || !activity || c->isActiveAndEnabled()))
-        continue;
+        return;
       // Queries never see the IgnoreRaycast layer: its moved triggers wait for the step. A
       // transform seen at the same version by an earlier query has the same scale still.
       if (light && r->active && !r->body && !all && !r->attachDirty && !r->shapeDirty &&
           c->gameObject()->layer == Layer::IgnoreRaycast) {
         const uint64_t v = r->tf->version();
-        if (v == r->heldVersion) continue;
+        if (v == r->heldVersion) return;
         if (!scaleChanged(r)) {
           r->heldVersion = v;
-          continue;
+          if (r->watchIndex < watch.size() && watch[r->watchIndex].r == r) watch[r->watchIndex].held = v;
+          return;
         }
       }
       bool act = c->isActiveAndEnabled();
@@ -739,7 +749,7 @@ struct PhysicsImpl {
           r->active = false;
           idleStale = true;
         }
-        continue;
+        return;
       }
       uint64_t ver = c->transform().version();
       bool moved = ver != c->syncedVersion;
@@ -769,12 +779,25 @@ struct PhysicsImpl {
           // Awake, the pass finds its bounds unchanged, which keeps it among Bullet's moving
           // objects (a trigger left out of a pass is moved to the still ones and back).
           if (r->inWorld) wake(r);
-          continue;
+          return;
         } else {
           place(r);
         }
       }
       c->syncedVersion = ver;
+      if (r->watchIndex < watch.size() && watch[r->watchIndex].r == r) watch[r->watchIndex].synced = ver;
+    };
+    // Nothing but moves to look for: only the active colliders' versions are read, from
+    // one compact list in the same order.
+    if (quiet) {
+      for (size_t i = 0; i < watch.size(); ++i) {
+        const Watch& w = watch[i];
+        const uint64_t v = w.tf->version();
+        if (v == w.synced || (light && v == w.held && *w.layer == Layer::IgnoreRaycast)) continue;
+        visit(w.r);
+      }
+    } else {
+      for (auto& rp : colliders) visit(rp.get());
     }
     for (auto& bp : bodies) {
       BodyRec* b = bp.get();
@@ -795,8 +818,18 @@ struct PhysicsImpl {
     }
     if (idleStale) {
       idle.clear();
-      for (auto& rp : colliders)
-        if (!rp->active && !rp->dying) idle.push_back(rp.get());
+      watch.clear();
+      for (auto& rp : colliders) {
+        rp->watchIndex = SIZE_MAX;
+        if (rp->dying) continue;
+        if (!rp->active) {
+          idle.push_back(rp.get());
+        } else {
+          rp->watchIndex = watch.size();
+          watch.push_back({rp->tf, rp->c->syncedVersion, rp->body ? 0 : rp->heldVersion,
+                           &rp->c->gameObject()->layer, rp.get()});
+        }
+      }
     }
     idleStale = false;
     seenChanges = transformChanges();
