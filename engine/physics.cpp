@@ -250,10 +250,11 @@ struct PhysicsImpl {
     world.setGravity(btVector3(0, 0, 0));
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&partFilter);
-    // A moving object's box in Bullet's tree reaches ahead of it by its own size in the
-    // direction it moves: a skater's probes are re-sorted into the tree every few steps
-    // instead of every step, for a few more candidate pairs.
-    broadphase.m_prediction = 2;
+    // A moving object's box in Bullet's tree reaches ahead of it by four times its size in
+    // the direction it moves: a riding skater's small probes are re-sorted into the tree
+    // (a search of the whole tree each) every several steps instead of nearly every step,
+    // for a few more candidate pairs, which the trigger settlement answers cheaply.
+    broadphase.m_prediction = 8;
     dispatcher.settle = settleTrigger;
     dispatcher.owner = this;
     gCalculateCombinedFrictionCallback = averageFriction;
