@@ -920,8 +920,9 @@ struct PhysicsImpl {
     const btCollisionObject* ball = o0;
     const btCollisionObject* block = o1;
     if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) std::swap(ball, block);
+    const int blockType = block->getCollisionShape()->getShapeType();
     if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
-        block->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        (blockType != BOX_SHAPE_PROXYTYPE && blockType != TRIANGLE_MESH_SHAPE_PROXYTYPE))
       return false;
     auto* a = static_cast<ColliderRec*>(o0->getUserPointer());
     auto* b = static_cast<ColliderRec*>(o1->getUserPointer());
@@ -932,9 +933,38 @@ struct PhysicsImpl {
     }
     constexpr float kSure = 1e-3f;      // far beyond the error of Bullet's distances
     constexpr float kSureCore = 1e-2f;  // nearer the core Bullet may switch to its depth solver
-    auto* box = static_cast<const btBoxShape*>(block->getCollisionShape());
     auto* sphere = static_cast<const btSphereShape*>(ball->getCollisionShape());
     btVector3 c = block->getWorldTransform().invXform(ball->getWorldTransform().getOrigin());
+    if (blockType == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+      // Bullet tests a sphere against each triangle near it on its own, and a contact is
+      // the distance from the centre to the nearest point of a triangle, less the radius:
+      // the nearest triangle within reach gives the same answer.
+      struct Nearest : btTriangleCallback {
+        btVector3 centre;
+        float best2 = SIMD_INFINITY;
+        bool odd = false;  // a degenerate triangle gave no distance: Bullet decides
+        void processTriangle(btVector3* t, int, int) override {
+          float d2 = (closestOnTriangle(centre, t[0], t[1], t[2]) - centre).length2();
+          if (std::isnan(d2))
+            odd = true;
+          else
+            best2 = std::min(best2, d2);
+        }
+      } nearest;
+      nearest.centre = c;
+      const float reach = sphere->getRadius() + kTouch + kSure + 0.01f;
+      const btVector3 span(reach, reach, reach);
+      static_cast<const btConcaveShape*>(block->getCollisionShape())->processAllTriangles(&nearest, c - span, c + span);
+      if (nearest.odd) return false;
+      float d = std::sqrt(nearest.best2) - sphere->getRadius();
+      if (d > kTouch + kSure) return true;
+      if (d < kTouch - kSure) {
+        self->settled.emplace_back(a, b);
+        return true;
+      }
+      return false;
+    }
+    auto* box = static_cast<const btBoxShape*>(block->getCollisionShape());
     const btVector3& core = box->getHalfExtentsWithoutMargin();
     btVector3 out(std::max(std::fabs(c.x()) - core.x(), 0.0f), std::max(std::fabs(c.y()) - core.y(), 0.0f),
                   std::max(std::fabs(c.z()) - core.z(), 0.0f));

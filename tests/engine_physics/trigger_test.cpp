@@ -2,6 +2,7 @@
 // trigger-trigger pairs with a rigid body on at least one side, to both objects and to the
 // body a collider belongs to, and the exits that disabling, deactivating and destroying
 // produce. Two static sides never report each other.
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -194,6 +195,80 @@ TEST_F(PhysicsFixture, AProbeSphereTouchesABoxByItsDistance) {
     EXPECT_EQ(rec->stay["box"], k.touches ? 3 : 0);
     EXPECT_EQ(rec->exit.count("box"), 0u);
   }
+}
+
+TEST_F(PhysicsFixture, AProbeSphereTouchesAMeshByItsNearestTriangle) {
+  // A probe of radius 0.25 on a pinned body by a 2 m square of two triangles, the square
+  // turned and lifted: it touches when its centre is nearer than 0.25 to the nearest point
+  // of a triangle (the face, an edge beyond the square's side, a corner), from either side.
+  struct Case {
+    const char* what;
+    Vec3 at;  // probe centre in the square's own frame (square at y = 0, |x|, |z| <= 1)
+    bool touches;
+  } cases[] = {
+      {"face, well in", {0.3f, 0.15f, 0.2f}, true},  {"face, close in", {0.3f, 0.2499f, -0.4f}, true},
+      {"face, close out", {0.3f, 0.2502f, 0.1f}, false}, {"face, out", {-0.5f, 0.26f, 0.5f}, false},
+      {"face, far", {0.0f, 0.6f, 0.0f}, false},        {"below the face", {0.2f, -0.2f, 0.3f}, true},
+      {"on the diagonal", {0.4f, 0.1f, 0.4f}, true},   {"edge, in", {1.2f, 0.1f, 0.0f}, true},
+      {"edge, out", {1.2f, 0.2f, 0.0f}, false},        {"corner, in", {1.15f, 0.1f, 1.1f}, true},
+      {"corner, out", {1.2f, 0.1f, 1.2f}, false},      {"inside the plane", {0.5f, 0.0f, -0.5f}, true},
+  };
+  const Vec3 squareAt(3, 1, -2);
+  const Quat squareTurn = angleAxis(30, kUp) * angleAxis(10, Vec3(1, 0, 0));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    GameObject* square = make("square", squareAt);
+    square->transform().setRotation(squareTurn);
+    square->addComponent<Collider>(groundMesh(1));
+    GameObject* rider = make("rider", square->transform().transformPoint(k.at) + Vec3(0, 0.3f, 0));
+    rider->addComponent<RigidBody>(pinned());
+    GameObject* probe = make("probe", Vec3(0, -0.3f, 0), &rider->transform());
+    probe->addComponent<Collider>(trig(sphereDef(0.25f)));
+    auto* rec = probe->addComponent<Recorder>();
+    for (int i = 0; i < 4; ++i) {
+      w.physics().step(kDt);
+      w.physics().reportTriggers();
+    }
+    EXPECT_EQ(rec->enter["square"], k.touches ? 1 : 0);
+    EXPECT_EQ(rec->stay["square"], k.touches ? 3 : 0);
+    EXPECT_EQ(rec->exit.count("square"), 0u);
+  }
+}
+
+TEST_F(PhysicsFixture, AProbeRidingOverAMeshEdgeEntersAndExitsWhereItsSphereDoes) {
+  // A probe at height 0.2, carried along x by a kinematic body over a ramp's low edge and up
+  // its slope (from x = 0, rising 1 in 2): it touches while its centre is within 0.25 of the
+  // ramp, step by step.
+  ColliderDef ramp = rampMesh(0, 2, 1, 1);
+  staticCollider("ramp", Vec3(0), ramp);
+  GameObject* rider = make("rider", Vec3(-1, 0.2f, 0));
+  auto* rb = rider->addComponent<RigidBody>(pinned());
+  GameObject* probe = make("probe", Vec3(0), &rider->transform());
+  probe->addComponent<Collider>(trig(sphereDef(0.25f)));
+  auto* rec = probe->addComponent<Recorder>();
+  // Distance from (x, 0.2) to the slope y = x / 2 (x in [0, 2]) or to its low edge.
+  auto touching = [](float x) {
+    float t = std::clamp((x + 0.2f * 0.5f) / 1.25f, 0.0f, 2.0f);
+    float dx = x - t, dy = 0.2f - 0.5f * t;
+    return std::sqrt(dx * dx + dy * dy) < 0.25f;
+  };
+  bool was = false;
+  int enters = 0, exits = 0;
+  // Every stop lies a few millimetres or more from where it starts or stops touching.
+  for (int i = 0; i <= 60; ++i) {
+    float x = -0.987f + 0.05f * i;
+    rb->movePosition(Vec3(x, 0.2f, 0));
+    step();
+    bool now = touching(x);
+    enters += now && !was;
+    exits += was && !now;
+    was = now;
+    EXPECT_EQ(rec->enter["ramp"], enters) << x;
+    EXPECT_EQ(rec->exit["ramp"], exits) << x;
+  }
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(exits, 1);
 }
 
 namespace {
