@@ -914,11 +914,38 @@ struct PhysicsImpl {
   // answers that no rounding could turn are given here; close calls, a centre near the
   // core's faces and every other pair of shapes go to Bullet. A pair neither side of which
   // moved keeps its last answer, as Bullet keeps its contacts.
+  // A capsule (the guard in front of a skater's chest) and a box: the box around the
+  // capsule's segment, in the box's frame, is a sure lower bound of how far the segment is
+  // from the box's core. Far enough apart, the pair surely does not touch; every other
+  // case goes to Bullet.
+  static bool settleApart(const btCollisionObject* pill, const btCollisionObject* block) {
+    if (pill->getCollisionShape()->getShapeType() != CAPSULE_SHAPE_PROXYTYPE ||
+        block->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE || (!pill->isActive() && !block->isActive()))
+      return false;
+    constexpr float kSure = 1e-3f;
+    auto* capsule = static_cast<const btCapsuleShape*>(pill->getCollisionShape());
+    auto* box = static_cast<const btBoxShape*>(block->getCollisionShape());
+    btVector3 end(0, 0, 0);
+    end[capsule->getUpAxis()] = capsule->getHalfHeight();
+    const btTransform& tp = pill->getWorldTransform();
+    const btTransform& tb = block->getWorldTransform();
+    btVector3 p0 = tb.invXform(tp(end)), p1 = tb.invXform(tp(-end));
+    const btVector3& core = box->getHalfExtentsWithoutMargin();
+    float gap2 = 0;
+    for (int i = 0; i < 3; ++i) {
+      float lo = std::min(p0[i], p1[i]), hi = std::max(p0[i], p1[i]);
+      float g = std::max(std::max(lo - core[i], -core[i] - hi), 0.0f);
+      gap2 += g * g;
+    }
+    return std::sqrt(gap2) - capsule->getRadius() - box->getMargin() > kTouch + kSure;
+  }
+
   static bool settleTrigger(void* owner, const btCollisionObject* o0, const btCollisionObject* o1) {
     auto* self = static_cast<PhysicsImpl*>(owner);
     if (o0->getUserIndex() != kColliderRec || o1->getUserIndex() != kColliderRec) return false;
     const btCollisionObject* ball = o0;
     const btCollisionObject* block = o1;
+    if (settleApart(o0, o1) || settleApart(o1, o0)) return true;
     if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) std::swap(ball, block);
     const int blockType = block->getCollisionShape()->getShapeType();
     if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||

@@ -236,6 +236,51 @@ TEST_F(PhysicsFixture, AProbeSphereTouchesAMeshByItsNearestTriangle) {
   }
 }
 
+TEST_F(PhysicsFixture, AGuardCapsuleTouchesABoxByItsDistance) {
+  // A capsule of radius 0.15 and height 0.7 (upright or lying along x) on a pinned body by
+  // a turned 2 m box (its faces at +-1 in its own frame): it touches when its segment comes
+  // nearer than 0.15 to the box, however close the call.
+  struct Case {
+    const char* what;
+    Vec3 at;  // capsule centre in the box's frame
+    bool lying;
+    bool touches;
+  } cases[] = {
+      {"beside, in", {1.1f, 0.2f, 0.3f}, false, true},       {"beside, close in", {1.1499f, 0, 0}, false, true},
+      {"beside, close out", {1.1502f, 0, 0}, false, false}, {"beside, out", {1.16f, -0.5f, 0.2f}, false, false},
+      {"beside, far", {1.6f, 0, 0}, false, false},          {"on top, in", {0.2f, 1.3f, 0}, false, true},
+      {"on top, out", {0.2f, 1.36f, 0}, false, false},      {"by a corner, out", {1.12f, 1.4f, 1.12f}, false, false},
+      {"by a corner, in", {1.06f, 1.28f, 1.06f}, false, true}, {"lying over the top, in", {0.5f, 1.1f, 0}, true, true},
+      {"lying over the top, out", {0.5f, 1.16f, 0}, true, false}, {"lying off the end, in", {1.3f, 0.5f, 0}, true, true},
+      {"lying off the end, out", {1.36f, 0.5f, 0}, true, false},  {"inside", {0, 0, 0}, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    GameObject* box = make("box", Vec3(-2, 0.5f, 4));
+    box->transform().setRotation(angleAxis(25, kUp));
+    box->addComponent<Collider>(boxDef(Vec3(2)));
+    GameObject* rider = make("rider", box->transform().transformPoint(k.at) + Vec3(0, 0.3f, 0));
+    rider->transform().setRotation(angleAxis(25, kUp));
+    rider->addComponent<RigidBody>(pinned());
+    GameObject* guard = make("guard", Vec3(0, -0.3f, 0), &rider->transform());
+    ColliderDef cap;
+    cap.type = ShapeType::Capsule;
+    cap.radius = 0.15f;
+    cap.height = 0.7f;
+    cap.direction = k.lying ? 0 : 1;
+    guard->addComponent<Collider>(trig(cap));
+    auto* rec = guard->addComponent<Recorder>();
+    for (int i = 0; i < 4; ++i) {
+      w.physics().step(kDt);
+      w.physics().reportTriggers();
+    }
+    EXPECT_EQ(rec->enter["box"], k.touches ? 1 : 0);
+    EXPECT_EQ(rec->stay["box"], k.touches ? 3 : 0);
+    EXPECT_EQ(rec->exit.count("box"), 0u);
+  }
+}
+
 TEST_F(PhysicsFixture, AProbeRidingOverAMeshEdgeEntersAndExitsWhereItsSphereDoes) {
   // A probe at height 0.2, carried along x by a kinematic body over a ramp's low edge and up
   // its slope (from x = 0, rising 1 in 2): it touches while its centre is within 0.25 of the
