@@ -177,6 +177,7 @@ struct ColliderRec {
   bool refilter = false;     // the body it belongs to changed: its pairs are made again
   uint64_t heldVersion = 0;  // a query saw it moved (IgnoreRaycast, same scale) at this version
   bool examined = false;     // a sync has looked at whether it is active
+  bool boundsFresh = false;  // its object's bounds in Bullet's tree are the ones its pose gives
   size_t watchIndex = SIZE_MAX;  // its entry in the watch list, if any
   BodyRec* body = nullptr;  // the body whose shape it is part of
   RigidBody* attached = nullptr;
@@ -243,6 +244,52 @@ class OrderedSolver : public btSequentialImpulseConstraintSolver {
                                                            numConstraints, info, debugDrawer, dispatcher);
   }
 };
+// Bullet's pass recomputes the bounds of every awake object. A collider object (a static
+// solid or a trigger) whose bounds were set at its present pose and shape would get exactly
+// the same box again: for those only the bookkeeping of that update is done (the proxy
+// joins the current stage of the tree, as btDbvtBroadphase::setAabb leaves a proxy whose
+// box did not change), in the same order.
+class BoundsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  btDbvtBroadphase* tree = nullptr;
+
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); i++) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!(m_forceUpdateAllAabbs || o->isActive())) continue;
+      if (o->getUserIndex() != kColliderRec) {
+        updateSingleAabb(o);
+        continue;
+      }
+      auto* r = static_cast<ColliderRec*>(o->getUserPointer());
+      auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+      if (r->boundsFresh && proxy && proxy->stage != btDbvtBroadphase::STAGECOUNT) {
+        restage(proxy);
+        continue;
+      }
+      updateSingleAabb(o);
+      r->boundsFresh = true;
+    }
+  }
+
+ private:
+  void restage(btDbvtProxy* p) {
+    ++tree->m_updates_call;
+    btDbvtProxy*& from = tree->m_stageRoots[p->stage];
+    if (p->links[0])
+      p->links[0]->links[1] = p->links[1];
+    else
+      from = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    p->stage = tree->m_stageCurrent;
+    btDbvtProxy*& to = tree->m_stageRoots[tree->m_stageCurrent];
+    p->links[0] = nullptr;
+    p->links[1] = to;
+    if (to) to->links[0] = p;
+    to = p;
+  }
+};
 }  // namespace
 
 struct PhysicsImpl {
@@ -255,6 +302,7 @@ struct PhysicsImpl {
     // (a search of the whole tree each) every several steps instead of nearly every step,
     // for a few more candidate pairs, which the trigger settlement answers cheaply.
     broadphase.m_prediction = 8;
+    world.tree = &broadphase;
     dispatcher.settle = settleTrigger;
     dispatcher.owner = this;
     gCalculateCombinedFrictionCallback = averageFriction;
@@ -267,7 +315,7 @@ struct PhysicsImpl {
   PassDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   OrderedSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  BoundsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<ColliderRec>> colliders;  // creation order
   std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -502,13 +550,18 @@ struct PhysicsImpl {
 
   void place(ColliderRec* r) {
     r->obj->setWorldTransform(poseOf(r->c->transform()) * r->offset);
+    r->boundsFresh = false;
     if (r->inWorld) {
-      if (!deferAabbs) world.updateSingleAabb(r->obj.get());
+      if (!deferAabbs) {
+        world.updateSingleAabb(r->obj.get());
+        r->boundsFresh = true;
+      }
       wake(r);
     }
   }
 
   void detach(ColliderRec* r) {
+    r->boundsFresh = false;
     if (r->inWorld) {
       world.removeCollisionObject(r->obj.get());
       r->inWorld = false;
@@ -559,6 +612,7 @@ struct PhysicsImpl {
     o->setRestitution(c->def().bounciness);
     o->setUserIndex3(combineBits(c->def()));
     o->setWorldTransform(poseOf(c->transform()) * r->offset);
+    r->boundsFresh = false;
     r->bodyTrigger = c->isTrigger() && ridesBody(r);
     if (r->bodyTrigger)
       world.addCollisionObject(o, kGBodyTrigger, kMaskBodyTrigger);
