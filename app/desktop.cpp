@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 #include <time.h>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "render/ScreenCapture.h"
 #include "ui/UISetting.h"
 #include "startup/ScreenNote.h"
+#include "startup/Splash.h"
 #include "startup/StartTrace.h"
 
 namespace app {
@@ -55,16 +57,29 @@ DesktopShell::DesktopShell() = default;
 DesktopShell::~DesktopShell() { close(); }
 
 bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
-  // The animation clips, the park's material pictures and the park's music are made in
-  // code and need no window: a second core makes them while the window and the GL driver
-  // start. The game thread touches none of them until the join below.
-  prewarm_ = std::thread([] {
+  // The animation clips, the park's material pictures and the music of the first scene are
+  // made in code and need no window: a second core makes them while the window and the GL
+  // driver start. The game thread waits for the first part before it builds the scene;
+  // the music may still be in the making then (a clip being made is waited for on use).
+  std::promise<void> firstPart;
+  prewarmed_ = firstPart.get_future();
+  prewarm_ = std::thread([firstPart = std::move(firstPart), titleFirst = opt.titleFirst]() mutable {
     content::registerGameSounds();
     content::skaterClipNames();
     jibcontent::prepareMaterialTextures();
-    // The park plays this from its first frame, and making it takes tens of milliseconds.
+    // Making a song takes tens of milliseconds; the park plays this one from its first frame.
+    std::vector<std::shared_ptr<eng::AudioClip>> music;
     const auto& sounds = content::gameSoundNames();
-    if (std::find(sounds.begin(), sounds.end(), "bgmGacha") != sounds.end()) eng::Audio::clip("bgmGacha")->pcm();
+    for (const char* name : {titleFirst ? Splash::kTitleMusicClip : "", "bgmGacha"})
+      if (std::find(sounds.begin(), sounds.end(), name) != sounds.end()) music.push_back(eng::Audio::clip(name));
+    // The title music is only needed once the start-up scene starts; the park's before its
+    // build, when it is the first scene. The clips were taken from the registry here: the
+    // game thread owns it from now on.
+    if (!titleFirst)
+      for (auto& c : music) c->pcm();
+    firstPart.set_value();
+    for (auto& c : music) c->pcm();
+    StartTrace::mark("prewarm thread done");
   });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches only
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -139,7 +154,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   world_->onDraw = [this]() { draw(); };
 
   StartTrace::mark("devices and audio");
-  if (prewarm_.joinable()) prewarm_.join();
+  if (prewarmed_.valid()) prewarmed_.wait();
   StartTrace::mark("prewarmed");
   registerDesktopTestScene();
   if (opt.startGame) {
@@ -153,6 +168,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
 }
 
 void DesktopShell::afterFirstFrame() {
+  if (prewarm_.joinable()) prewarm_.join();
   // The sounds are made off the game thread, and only once the first frame is up so they
   // do not take a core from it; a clip played before its turn is made on the spot.
   if (audioOn_ && !soundMaker_.joinable())

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <future>
 #include <thread>
 
 #include "app/desktop.h"
@@ -75,7 +76,8 @@ class DesktopShell {
   OpenAlBackend audio_;
   bool audioOn_ = false;
   std::thread soundMaker_;  // makes the synthesised clips after the first frame
-  std::thread prewarm_;     // makes pictures and clips while the window opens
+  std::thread prewarm_;     // makes pictures, clips and music while the window opens
+  std::future<void> prewarmed_;  // ready once what the scene build needs is made
   bool sdlVideo_ = false;
   int fbW_ = 1, fbH_ = 1, winW_ = 1, winH_ = 1;
   bool drawn_ = false;
