@@ -57,13 +57,14 @@ DesktopShell::DesktopShell() = default;
 DesktopShell::~DesktopShell() { close(); }
 
 bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
-  // The animation clips, the park's material pictures and the music of the first scene are
-  // made in code and need no window: a second core makes them while the window and the GL
+  // The font, the animation clips, the park's material pictures and the music of the first
+  // scene need no window: a second core makes them while the window and the GL
   // driver start. The game thread waits for the first part before it builds the scene;
   // the music may still be in the making then (a clip being made is waited for on use).
   std::promise<void> firstPart;
   prewarmed_ = firstPart.get_future();
   prewarm_ = std::thread([firstPart = std::move(firstPart), titleFirst = opt.titleFirst]() mutable {
+    render::textSystem().init();  // the font file is opened and read; no GL
     content::registerGameSounds();
     content::skaterClipNames();
     jibcontent::prepareMaterialTextures();
@@ -137,10 +138,6 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   eng::installStandardSystems(*world_);
 
   StartTrace::mark("world");
-  auto& ts = render::textSystem();
-  ts.init();
-  ts.installMeasurer();
-  StartTrace::mark("font");
   if (!renderer_.init(&textures_, &text_) || !ui_.init(&textures_, &text_)) {
     eng::Log::error("desktop: the renderer could not start");
     return false;
@@ -155,6 +152,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
 
   StartTrace::mark("devices and audio");
   if (prewarmed_.valid()) prewarmed_.wait();
+  render::textSystem().installMeasurer();
   StartTrace::mark("prewarmed");
   registerDesktopTestScene();
   if (opt.startGame) {
