@@ -63,7 +63,10 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   // the music may still be in the making then (a clip being made is waited for on use).
   std::promise<void> firstPart;
   prewarmed_ = firstPart.get_future();
-  prewarm_ = std::thread([firstPart = std::move(firstPart), titleFirst = opt.titleFirst]() mutable {
+  prewarm_ = std::thread([this, firstPart = std::move(firstPart), titleFirst = opt.titleFirst]() mutable {
+    // The same picture the desktop entry shows (desktop/jibpark.svg), drawn in code; the
+    // window gets it once the window is up.
+    icon_ = iconPixels(kIconSize);
     render::textSystem().init();  // the font file is opened and read; no GL
     content::registerGameSounds();
     content::skaterClipNames();
@@ -109,14 +112,6 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     eng::Log::error(std::string("desktop: no window: ") + SDL_GetError());
     return false;
   }
-  {
-    // The same picture the desktop entry shows (desktop/jibpark.svg), drawn in code.
-    std::vector<uint8_t> icon = iconPixels(64);
-    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32)) {
-      SDL_SetWindowIcon(window_, s);
-      SDL_FreeSurface(s);
-    }
-  }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
     eng::Log::error(std::string("desktop: no OpenGL 3.3 core context: ") + SDL_GetError());
@@ -153,6 +148,11 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   StartTrace::mark("devices and audio");
   if (prewarmed_.valid()) prewarmed_.wait();
   render::textSystem().installMeasurer();
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), kIconSize, kIconSize, 32, kIconSize * 4,
+                                                          SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+  }
   StartTrace::mark("prewarmed");
   registerDesktopTestScene();
   if (opt.startGame) {

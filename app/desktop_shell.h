@@ -8,6 +8,7 @@
 #include <string>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "app/desktop.h"
 #include "app/desktop_audio.h"
@@ -78,6 +79,8 @@ class DesktopShell {
   std::thread soundMaker_;  // makes the synthesised clips after the first frame
   std::thread prewarm_;     // makes pictures, clips and music while the window opens
   std::future<void> prewarmed_;  // ready once what the scene build needs is made
+  static constexpr int kIconSize = 64;
+  std::vector<uint8_t> icon_;    // the window's icon, drawn by the prewarm
   bool sdlVideo_ = false;
   int fbW_ = 1, fbH_ = 1, winW_ = 1, winH_ = 1;
   bool drawn_ = false;
