@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 #include <time.h>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "render/ScreenCapture.h"
 #include "ui/UISetting.h"
 #include "startup/ScreenNote.h"
+#include "startup/Splash.h"
 #include "startup/StartTrace.h"
 
 namespace app {
@@ -55,16 +57,33 @@ DesktopShell::DesktopShell() = default;
 DesktopShell::~DesktopShell() { close(); }
 
 bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
-  // The animation clips, the park's material pictures and the park's music are made in
-  // code and need no window: a second core makes them while the window and the GL driver
-  // start. The game thread touches none of them until the join below.
-  prewarm_ = std::thread([] {
+  // The font, the animation clips, the park's material pictures and the music of the first
+  // scene need no window: a second core makes them while the window and the GL
+  // driver start. The game thread waits for the first part before it builds the scene;
+  // the music may still be in the making then (a clip being made is waited for on use).
+  std::promise<void> firstPart;
+  prewarmed_ = firstPart.get_future();
+  prewarm_ = std::thread([this, firstPart = std::move(firstPart), titleFirst = opt.titleFirst]() mutable {
+    // The same picture the desktop entry shows (desktop/jibpark.svg), drawn in code; the
+    // window gets it once the window is up.
+    icon_ = iconPixels(kIconSize);
+    render::textSystem().init();  // the font file is opened and read; no GL
     content::registerGameSounds();
     content::skaterClipNames();
     jibcontent::prepareMaterialTextures();
-    // The park plays this from its first frame, and making it takes tens of milliseconds.
+    // Making a song takes tens of milliseconds; the park plays this one from its first frame.
+    std::vector<std::shared_ptr<eng::AudioClip>> music;
     const auto& sounds = content::gameSoundNames();
-    if (std::find(sounds.begin(), sounds.end(), "bgmGacha") != sounds.end()) eng::Audio::clip("bgmGacha")->pcm();
+    for (const char* name : {titleFirst ? Splash::kTitleMusicClip : "", "bgmGacha"})
+      if (std::find(sounds.begin(), sounds.end(), name) != sounds.end()) music.push_back(eng::Audio::clip(name));
+    // The title music is only needed once the start-up scene starts; the park's before its
+    // build, when it is the first scene. The clips were taken from the registry here: the
+    // game thread owns it from now on.
+    if (!titleFirst)
+      for (auto& c : music) c->pcm();
+    firstPart.set_value();
+    for (auto& c : music) c->pcm();
+    StartTrace::mark("prewarm thread done");
   });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches only
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -93,14 +112,6 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     eng::Log::error(std::string("desktop: no window: ") + SDL_GetError());
     return false;
   }
-  {
-    // The same picture the desktop entry shows (desktop/jibpark.svg), drawn in code.
-    std::vector<uint8_t> icon = iconPixels(64);
-    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_RGBA32)) {
-      SDL_SetWindowIcon(window_, s);
-      SDL_FreeSurface(s);
-    }
-  }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
     eng::Log::error(std::string("desktop: no OpenGL 3.3 core context: ") + SDL_GetError());
@@ -122,10 +133,6 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   eng::installStandardSystems(*world_);
 
   StartTrace::mark("world");
-  auto& ts = render::textSystem();
-  ts.init();
-  ts.installMeasurer();
-  StartTrace::mark("font");
   if (!renderer_.init(&textures_, &text_) || !ui_.init(&textures_, &text_)) {
     eng::Log::error("desktop: the renderer could not start");
     return false;
@@ -139,7 +146,13 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   world_->onDraw = [this]() { draw(); };
 
   StartTrace::mark("devices and audio");
-  if (prewarm_.joinable()) prewarm_.join();
+  if (prewarmed_.valid()) prewarmed_.wait();
+  render::textSystem().installMeasurer();
+  if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), kIconSize, kIconSize, 32, kIconSize * 4,
+                                                          SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window_, s);
+    SDL_FreeSurface(s);
+  }
   StartTrace::mark("prewarmed");
   registerDesktopTestScene();
   if (opt.startGame) {
@@ -153,6 +166,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
 }
 
 void DesktopShell::afterFirstFrame() {
+  if (prewarm_.joinable()) prewarm_.join();
   // The sounds are made off the game thread, and only once the first frame is up so they
   // do not take a core from it; a clip played before its turn is made on the spot.
   if (audioOn_ && !soundMaker_.joinable())

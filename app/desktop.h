@@ -17,6 +17,8 @@ struct DesktopOptions {
   // Called once after the window and GL exist (the World is already made); builds the
   // first scene.
   std::function<void()> startGame;
+  bool titleFirst = false;          // the first scene is the start-up scene (its music is made
+                                    // on a second core while the window opens)
   std::string replayPath;           // play this replay (startGame then only registers the scenes)
   double replayAt = 0;              // ... from this time on, seconds
   std::string recordPath;           // write the recorded ride here when the run ends

@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <future>
 #include <thread>
+#include <vector>
 
 #include "app/desktop.h"
 #include "app/desktop_audio.h"
@@ -75,7 +77,10 @@ class DesktopShell {
   OpenAlBackend audio_;
   bool audioOn_ = false;
   std::thread soundMaker_;  // makes the synthesised clips after the first frame
-  std::thread prewarm_;     // makes pictures and clips while the window opens
+  std::thread prewarm_;     // makes pictures, clips and music while the window opens
+  std::future<void> prewarmed_;  // ready once what the scene build needs is made
+  static constexpr int kIconSize = 64;
+  std::vector<uint8_t> icon_;    // the window's icon, drawn by the prewarm
   bool sdlVideo_ = false;
   int fbW_ = 1, fbH_ = 1, winW_ = 1, winH_ = 1;
   bool drawn_ = false;

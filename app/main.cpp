@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     script = std::move(*parsed);
   }
   d.startGame = [&]() { app::startDesktopGame(scene, h.seed, h.nowMs, std::move(script)); };
+  // An unknown scene name also falls back to the start-up scene (said in the log).
+  d.titleFirst = scene.empty() || scene == "Splash";
   d.recordPath = h.recordPath;
   d.scriptPath = h.scriptPath;
   if (!h.replayPath.empty()) {

@@ -7,6 +7,7 @@ namespace StartTrace {
 double sinceStart();
 // True when JIB_START_TRACE is set.
 bool on();
-// Prints "start: <what> <ms>" when JIB_START_TRACE is set; otherwise does nothing.
+// Prints "start: <what> <ms>" and the resident memory when JIB_START_TRACE is set;
+// otherwise does nothing.
 void mark(const char* what);
 }  // namespace StartTrace
