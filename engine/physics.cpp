@@ -770,9 +770,11 @@ struct PhysicsImpl {
     attachAll = false;
     seenParents = Transform::parentChanges();
     seenStructure = Component::structureChanges();
+    // A query leaves active colliders that went inactive to the step: only the step's syncs
+    // count as having looked at them.
     const bool activity = GameObject::activationChanges() != seenActivation;
-    seenActivation = GameObject::activationChanges();
-    idleSeenActivation = seenActivation;
+    if (!light) seenActivation = GameObject::activationChanges();
+    idleSeenActivation = GameObject::activationChanges();
     const bool quiet = !all && !idleActivity && (light || !activity) && !dirty && !idleStale;
     auto visit = [&](ColliderRec* r) {
       if (r->dying) return;

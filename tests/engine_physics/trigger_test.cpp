@@ -357,6 +357,27 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"MadeSolid", [](World&, GameObject* b) { b->getComponent<Collider>()->setDef(sphereDef(0.25f, Vec3(0, 50, 0))); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsFixture, AVolumeDeactivatedBeforeAQueryStillExitsAtTheStep) {
+  // The query between the deactivation and the step looks only for moves (something else
+  // moved); the step still takes the volume out and the body hears the exit.
+  GameObject* vol = make("vol", Vec3(0));
+  vol->addComponent<Collider>(trig(boxDef(Vec3(2))));
+  GameObject* ball = make("ball", Vec3(0));
+  ball->addComponent<Collider>(sphereDef(0.3f));
+  ball->addComponent<RigidBody>(pinned());
+  auto* rec = ball->addComponent<Recorder>();
+  GameObject* other = make("other", Vec3(9));
+  step(2);
+  ASSERT_EQ(rec->enter["vol"], 1);
+  vol->setActive(false);
+  other->transform().setPosition(Vec3(10, 0, 0));
+  RaycastHit hit;
+  physics.raycast(Vec3(5, 5, 5), Vec3(0, 1, 0), hit, 1);
+  step(2);
+  EXPECT_EQ(rec->exit["vol"], 1);
+  EXPECT_EQ(rec->stay["vol"], 1);
+}
+
 TEST_F(PhysicsFixture, ReenablingEntersAgain) {
   staticCollider("volume", Vec3(0), trig(boxDef(Vec3(2))));
   GameObject* ball = make("ball", Vec3(0));
