@@ -26,6 +26,7 @@ struct FrameStats {
   int drawn = 0;        // drawn in the main pass after culling
   int culled = 0;
   int shadowDraws = 0;
+  int shadowRebuilds = 0;  // times the park's cached shadow map was drawn again this frame
   int batched = 0;      // renderers merged into static batches
   int batchDraws = 0;   // draws of those batches in the main pass
   int batchRebuilds = 0;  // cells merged again this frame
@@ -64,7 +65,7 @@ class Renderer {
   void ensureTargets(int w, int h);
   void ensureSceneTarget(int w, int h);
   void drawSceneAt(int w, int h, float dt);
-  void drawShadows(const std::vector<Item>& items, const eng::Mat4& lightVP);
+  void drawShadows(const std::vector<Item>& items, const eng::Mat4& lightVP, bool parkChanged);
   void drawItems(const std::vector<Item*>& items, bool transparentPass, const eng::Vec4* tint = nullptr, float alpha = 1);
   void drawHighlighted(const std::vector<Item*>& items);
   void drawFx(float dt, const eng::Mat4& view, const eng::Mat4& viewProj, const eng::Vec3& camPos);
@@ -95,6 +96,14 @@ class Renderer {
   const LitProg& litFor(bool textured) const { return lit_[(litShadows_ ? 2 : 0) + (textured ? 1 : 0)]; }
   GLuint depthProg_ = 0, fxProg_ = 0, blurProg_ = 0, compProg_ = 0, glowSrcProg_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  // The park's shadow map, drawn again only when the park, the sun or the view moves on.
+  GLuint shadowCacheFbo_ = 0, shadowCacheTex_ = 0;
+  static constexpr float kShadowSlack = 3;  // metres the view moves before the map follows
+  bool shadowCached_ = false;
+  eng::Mat4 shadowVP_{1};
+  eng::Vec3 shadowCenter_{0}, shadowLightDir_{0};
+  glm::ivec4 shadowDirty_{0};  // texels x0 y0 x1 y1 the moving casters covered last frame
+  GLuint litSampler_ = 0;
   GLuint glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0}, glowDepth_ = 0;
   GLuint quadVao_ = 0;
   // Below render scale 1 the scene is drawn here and scaled up into the window.
