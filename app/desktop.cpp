@@ -417,7 +417,8 @@ int runDesktop(const DesktopOptions& opt) {
                 s.size(), shell.fbWidth(), shell.fbHeight(), med, 1000.0 / med, s[s.size() * 9 / 10], cpu[cpu.size() / 2], st.objects,
                 st.drawn, st.culled, st.batched, st.batchDraws, st.shadowDraws, st.rigs, st.triangles);
     if (profile) {
-      const char* names[] = {"logic", "scene", "ui", "collect", "shadow", "opaque", "transparent", "fx", "glow"};
+      const char* names[] = {"logic", "scene", "ui", "collect", "shadow", "opaque", "transparent", "fx", "glow",
+                             "backdrop", "post"};
       std::printf("profile (medians, ms):");
       for (size_t p = 0; p < parts.size(); ++p) {
         auto v = parts[p];

@@ -31,6 +31,7 @@ void usage() {
       "  --screenshot F --frames N  write the N-th frame as PNG to F and exit (desktop)\n"
       "  --bench-frames N    run N frames, print the median frame time and exit (desktop)\n"
       "  --render-scale S    draw the 3D scene at S (0.5 to 1) of the window's size (desktop)\n"
+      "  --aa / --no-aa      smooth the 3D scene's edges / never (desktop; default: with a graphics card)\n"
       "  --scene NAME        first scene (desktop default: the start-up scene; headless: SoloPark)\n"
       "  --headless          run without window or sound\n"
       "  --battle            start in a battle (same as --scene Battle); headless: run it to the result\n"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
       eng::Log::setVerbose(true);
     } else if (a == "--fullscreen") {
       fullscreen = true;
+    } else if (a == "--aa" || a == "--no-aa") {
+      eng::RenderSettings::setAntialias(a == "--aa" ? eng::RenderSettings::Antialias::On : eng::RenderSettings::Antialias::Off);
     } else if (a == "--replay-at") {
       if (!needValue(i, argc, a.c_str()) || !number(replayAt)) return 2;
     } else if (a == "--replay" || a == "--record") {

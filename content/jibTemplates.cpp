@@ -1014,7 +1014,7 @@ void backfield(GameObject& root) {
   m.name = "backfield";
   m.texturePath = floorTexturePath(5);
   m.texture = eng::Resources::texture(m.texturePath);
-  m.color = eng::Color{0.8f, 0.85f, 0.8f, 1};
+  m.color = eng::Color{0.56f, 0.68f, 0.45f, 1};  // grass-green, so the park floor ends at the fence
   r->materials = {m};
 }
 

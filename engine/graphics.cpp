@@ -136,6 +136,9 @@ void setAmbient(Color c) { gAmbient = c; }
 float gScale = 1;
 float renderScale() { return gScale; }
 void setRenderScale(float s) { gScale = std::isfinite(s) ? std::clamp(s, 0.5f, 1.f) : 1.f; }
+Antialias gAntialias = Antialias::Auto;
+Antialias antialias() { return gAntialias; }
+void setAntialias(Antialias a) { gAntialias = a; }
 }  // namespace RenderSettings
 
 namespace Screen {

@@ -134,6 +134,12 @@ void setAmbient(Color c);
 // sharp): 1 by default, kept within [0.5, 1].
 float renderScale();
 void setRenderScale(float s);
+// Smoothing of the 3D scene's edges, a pass that also does the scaling below scale 1.
+// Auto (the default): on with a graphics card, off on a software rasteriser, where the
+// pass costs several milliseconds a frame.
+enum class Antialias { Auto, On, Off };
+Antialias antialias();
+void setAntialias(Antialias a);
 }  // namespace RenderSettings
 
 // Screen read-back: a rectangle of the rendered screen (pixels, origin bottom-left as

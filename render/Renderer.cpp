@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/resources.h"
 #include "engine/world.h"
 #include "render/GlUtil.h"
+#include "render/Scenery.h"
 
 namespace render {
 
@@ -153,7 +155,9 @@ void main() {
   vec2 p = vec2(float(cx + dx) / float(kCols), float(cy + dy) / float(kRows)) * 2.0 - 1.0;
   vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
   vec3 d = normalize(w.xyz / w.w - uCamPos);
-  vColor = mix(uHorizon, uZenith, sqrt(clamp(d.y, 0.0, 1.0)));
+  // Below the horizon (only seen where no floor is drawn): the haze darkening to land.
+  vColor = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(clamp(d.y, 0.0, 1.0)))
+                      : mix(uHorizon, uHorizon * vec3(0.55, 0.62, 0.5), sqrt(clamp(-d.y * 4.0, 0.0, 1.0)));
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -163,19 +167,29 @@ out vec4 outColor;
 void main() { outColor = vec4(vColor, 1.0); }
 )";
 
-// Hills around the park: rings that stay centred on the camera, so they never come nearer.
-const char* kHillsVs = R"(#version 330 core
+// The scenery round the park (render/Scenery.h): lit and hazed per vertex, so a pixel only
+// blends colours. The hills move with the camera and come hazed already.
+const char* kSceneryVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aColor;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in float aFollow;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uHaze;
 out vec3 vColor;
 void main() {
-  vColor = aColor;
-  gl_Position = uViewProj * vec4(aPos + vec3(uCamPos.x, 0.0, uCamPos.z), 1.0);
+  vec3 p = aPos + vec3(uCamPos.x, 0.0, uCamPos.z) * aFollow;
+  vec3 lit = aColor * (uAmbient + uLightColor * max(dot(aNormal, -uLightDir), 0.0));
+  float haze = clamp(1.0 - exp(-max(distance(p, uCamPos) - 30.0, 0.0) / 800.0), 0.0, 0.6);
+  vColor = aFollow > 0.5 ? aColor : mix(lit, uHaze, haze);
+  gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
-const char* kHillsFs = R"(#version 330 core
+const char* kSceneryFs = R"(#version 330 core
 in vec3 vColor;
 out vec4 outColor;
 void main() { outColor = vec4(vColor, 1.0); }
@@ -244,6 +258,34 @@ void main() {
   outColor = vec4(texture(uGlow, uArea.xy + vUv * uArea.zw).rgb * uStrength, 1.0);
 }
 )";
+// Edge smoothing (after the well-known fast approximate method) done while the scene is
+// copied into the window, so smoothing and scaling up cost one pass together. Four taps
+// half a texel out on the diagonals (each a filtered mean of four texels) find the edge and
+// its direction; two more along the edge blend across it. Flat areas keep the centre tap.
+const char* kFxaaFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;   // one texel of the scene picture, in uv
+out vec4 outColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(uScene, vUv).rgb;
+  float nw = luma(texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
+  float ne = luma(texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb);
+  float sw = luma(texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
+  float se = luma(texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb);
+  float lm = luma(m);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * uTexel;
+  vec3 a = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb + texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
+  // Low contrast (flat or already smooth): the picture as it is.
+  outColor = vec4(hi - lo < max(0.05, hi * 0.125) ? m : a, 1.0);
+}
+)";
+
 const char* kGlowSrcFs = R"(#version 330 core
 uniform vec3 uGlowColor;   // black for the surfaces that only hide the glow behind them
 out vec4 outColor;
@@ -1028,9 +1070,18 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   blurProg_ = buildProgram("blur", kQuadVs, kBlurFs);
   compProg_ = buildProgram("composite", kQuadVs, kCompFs);
   glowSrcProg_ = buildProgram("glow", kDepthVs, kGlowSrcFs);
+  fxaaProg_ = buildProgram("smoothing", kQuadVs, kFxaaFs);  // optional: without it the scene goes in unsmoothed
+  // A software rasteriser pays several milliseconds for the smoothing pass at 1280 x 720
+  // (about four times a plain copy): left off there unless asked for.
+  {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    std::string r = name ? reinterpret_cast<const char*>(name) : "";
+    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    softwareGl_ = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                  r.find("swiftshader") != std::string::npos || r.find("swrast") != std::string::npos;
+  }
   skyProg_ = buildProgram("sky", kSkyVs, kSkyFs);
-  hillsProg_ = buildProgram("hills", kHillsVs, kHillsFs);
-  buildHills();
+  sceneryProg_ = buildProgram("scenery", kSceneryVs, kSceneryFs);
   if (!litOk || !depthProg_ || !fxProg_ || !blurProg_ || !compProg_ || !glowSrcProg_) return false;
 
   glGenVertexArrays(1, &quadVao_);
@@ -1120,16 +1171,18 @@ void Renderer::shutdown() {
   shadowFbo_ = shadowCacheFbo_ = glowFbo_[0] = glowFbo_[1] = glowDepth_ = 0;
   shadowTex_ = shadowCacheTex_ = glowTex_[0] = glowTex_[1] = discTex_ = whiteTex_ = 0;
   if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
-  if (hillsVao_) glDeleteVertexArrays(1, &hillsVao_);
+  if (sceneryVao_) glDeleteVertexArrays(1, &sceneryVao_);
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
   if (sceneColor_) glDeleteTextures(1, &sceneColor_);
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
   sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
   sceneW_ = sceneH_ = 0;
-  if (hillsVbo_) glDeleteBuffers(1, &hillsVbo_);
-  for (GLuint* prog : {&skyProg_, &hillsProg_})
+  if (sceneryVbo_) glDeleteBuffers(1, &sceneryVbo_);
+  for (GLuint* prog : {&skyProg_, &sceneryProg_, &fxaaProg_})
     if (*prog) glDeleteProgram(*prog);
-  hillsVao_ = hillsVbo_ = skyProg_ = hillsProg_ = 0;
+  sceneryVao_ = sceneryVbo_ = skyProg_ = sceneryProg_ = fxaaProg_ = 0;
+  sceneryChunks_.clear();
+  sceneryBuilt_ = false;
   if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
   if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
   quadVao_ = fxVao_ = fxVbo_ = 0;
@@ -1190,23 +1243,55 @@ void Renderer::ensureSceneTarget(int w, int h) {
 
 void Renderer::drawScene(int w, int h, float dt) {
   const float scale = eng::RenderSettings::renderScale();
-  if (scale >= 0.999f || w <= 0 || h <= 0) {
+  const auto aa = eng::RenderSettings::antialias();
+  const bool smooth = fxaaProg_ && (aa == eng::RenderSettings::Antialias::On ||
+                                    (aa == eng::RenderSettings::Antialias::Auto && !softwareGl_));
+  if ((scale >= 0.999f && !smooth) || w <= 0 || h <= 0) {
     target_ = 0;
     drawSceneAt(w, h, dt);
     return;
   }
-  // Fewer pixels to shade, then one filtered stretch into the window.
-  const int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
+  // Drawn into a picture of its own (fewer pixels below scale 1), then smoothed and
+  // stretched into the window in one pass.
+  int sw = w, sh = h;
+  if (scale < 0.999f) sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
   ensureSceneTarget(sw, sh);
   target_ = sceneFbo_;
   drawSceneAt(sw, sh, dt);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
+  auto t0 = std::chrono::steady_clock::now();
+  resolveScene(sw, sh, w, h, smooth);
+  if (profiling_) {
+    glFinish();
+    stats_.passMs[FrameStats::Post] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
   target_ = 0;
   checkGl("scaled scene");
+}
+
+void Renderer::resolveScene(int sw, int sh, int w, int h, bool smooth) {
+  if (!smooth) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDrawBuffer(GL_BACK);
+  glViewport(0, 0, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(fxaaProg_);
+  setUniform(fxaaProg_, "uScene", 0);
+  setUniform(fxaaProg_, "uTexel", eng::Vec2(1.f / float(sw), 1.f / float(sh)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glBindVertexArray(quadVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 void Renderer::drawSceneAt(int w, int h, float dt) {
@@ -1408,8 +1493,9 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     drawBatches(viewProj, 0);
     drawItems(floors, false);
     glBindSampler(0, 0);
-    drawBackdrop(viewProj, camPos, bg);
     lap(FrameStats::Opaque);
+    drawBackdrop(viewProj, camPos, bg, items, lightDir, lightColor);
+    lap(FrameStats::Backdrop);
 
     glBindSampler(0, litSampler_);
     glEnable(GL_BLEND);
@@ -1443,59 +1529,74 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
 
 // ===================================================================== backdrop
 
-// Two rings of low hills, far enough that the park always stands in front of them; their
-// colours are already blended towards the haze, so they read as distance.
-void Renderer::buildHills() {
-  struct Ring {
-    float radius, base, amp;
-    Vec3 color;
-    float seed;
-  };
-  const Ring rings[] = {{420.f, 26.f, 30.f, {0.50f, 0.58f, 0.68f}, 1.3f}, {320.f, 10.f, 16.f, {0.40f, 0.50f, 0.42f}, 4.1f}};
-  const int seg = 160;
-  std::vector<float> v;  // x y z r g b
-  auto put = [&](Vec3 p, Vec3 c) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b}); };
-  for (const Ring& r : rings) {
-    for (int i = 0; i < seg; ++i) {
-      float a0 = 6.2831853f * float(i) / seg, a1 = 6.2831853f * float(i + 1) / seg;
-      auto height = [&](float a) {
-        return r.base + r.amp * (0.5f + 0.3f * std::sin(3 * a + r.seed) + 0.15f * std::sin(7 * a + 2 * r.seed) +
-                                 0.05f * std::sin(19 * a + r.seed));
-      };
-      Vec3 b0(std::sin(a0) * r.radius, -3, std::cos(a0) * r.radius), b1(std::sin(a1) * r.radius, -3, std::cos(a1) * r.radius);
-      Vec3 t0 = b0, t1 = b1;
-      t0.y = height(a0);
-      t1.y = height(a1);
-      // Darker at the foot, lighter on the ridge (lit from above through the haze).
-      Vec3 foot = r.color * 0.85f, ridge = glm::mix(r.color, Vec3(0.85f, 0.9f, 0.95f), 0.25f);
-      put(b0, foot), put(t0, ridge), put(t1, ridge);
-      put(b0, foot), put(t1, ridge), put(b1, foot);
+// The scenery is made again only when the floor it stands round changes (a new scene).
+void Renderer::updateScenery(const std::vector<Item>& items) {
+  // The floor: the widest flat "Ground" drawn; none on the title screen.
+  std::optional<SceneryGround> ground;
+  float best = 0;
+  for (const auto& it : items) {
+    if (!it.mr->gameObject()->compareTag("Ground")) continue;
+    Vec3 mn, mx;
+    worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
+    const float area = (mx.x - mn.x) * (mx.z - mn.z);
+    if (mx.y - mn.y > 0.05f || area <= best) continue;
+    best = area;
+    ground = SceneryGround{eng::Vec2((mn.x + mx.x) * 0.5f, (mn.z + mx.z) * 0.5f), eng::Vec2((mx.x - mn.x) * 0.5f, (mx.z - mn.z) * 0.5f)};
+  }
+  if (sceneryBuilt_ && ground == sceneryFor_) return;
+  sceneryBuilt_ = true;
+  sceneryFor_ = ground;
+  const Scenery sc = buildScenery(ground);
+  sceneryChunks_ = sc.chunks;
+  if (!sceneryVao_) {
+    glGenVertexArrays(1, &sceneryVao_);
+    glGenBuffers(1, &sceneryVbo_);
+    glBindVertexArray(sceneryVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, sceneryVbo_);
+    const GLsizei stride = Scenery::kFloats * sizeof(float);
+    const int sizes[4] = {3, 3, 3, 1};
+    for (GLuint a = 0, off = 0; a < 4; off += GLuint(sizes[a]), ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(size_t(off) * sizeof(float)));
     }
   }
-  hillsVerts_ = int(v.size() / 6);
-  glGenVertexArrays(1, &hillsVao_);
-  glGenBuffers(1, &hillsVbo_);
-  glBindVertexArray(hillsVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, hillsVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindBuffer(GL_ARRAY_BUFFER, sceneryVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sc.verts.size() * sizeof(float)), sc.verts.data(), GL_STATIC_DRAW);
   glBindVertexArray(0);
 }
 
-// After the opaque pass: the hills, then the sky only where nothing was drawn.
-void Renderer::drawBackdrop(const Mat4& viewProj, const Vec3& camPos, const eng::Color& sky) {
+// After the opaque pass: the scenery (fence, trees, town, hills) in one draw of the chunks in
+// view, then the sky only where nothing was drawn. No shadows: it stands outside the map.
+void Renderer::drawBackdrop(const Mat4& viewProj, const Vec3& camPos, const eng::Color& sky,
+                            const std::vector<Item>& items, const Vec3& lightDir, const Vec3& lightColor) {
   const Vec3 horizon = horizonOf(sky);
-  glDisable(GL_CULL_FACE);
-  if (hillsProg_ && hillsVerts_) {
-    glUseProgram(hillsProg_);
-    setUniform(hillsProg_, "uViewProj", viewProj);
-    setUniform(hillsProg_, "uCamPos", camPos);
-    glBindVertexArray(hillsVao_);
-    glDrawArrays(GL_TRIANGLES, 0, hillsVerts_);
+  if (sceneryProg_) {
+    updateScenery(items);
+    const Frustum f = frustumOf(viewProj);
+    std::vector<GLint> first;
+    std::vector<GLsizei> count;
+    for (const auto& ch : sceneryChunks_) {
+      if (!ch.follows && !boxVisible(f, ch.bmin, ch.bmax)) continue;
+      first.push_back(ch.first);
+      count.push_back(ch.count);
+    }
+    if (!first.empty()) {
+      glUseProgram(sceneryProg_);
+      setUniform(sceneryProg_, "uViewProj", viewProj);
+      setUniform(sceneryProg_, "uCamPos", camPos);
+      setUniform(sceneryProg_, "uLightDir", lightDir);
+      setUniform(sceneryProg_, "uLightColor", lightColor);
+      setUniform(sceneryProg_, "uAmbient", rgb(eng::RenderSettings::ambient()));
+      setUniform(sceneryProg_, "uHaze", horizon);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      glFrontFace(frontCcw_ ? GL_CCW : GL_CW);
+      glBindVertexArray(sceneryVao_);
+      glMultiDrawArrays(GL_TRIANGLES, first.data(), count.data(), GLsizei(first.size()));
+      for (GLsizei c : count) stats_.triangles += c / 3;
+    }
   }
+  glDisable(GL_CULL_FACE);
   if (skyProg_) {
     glUseProgram(skyProg_);
     setUniform(skyProg_, "uInvViewProj", glm::inverse(viewProj));

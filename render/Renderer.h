@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/graphics.h"
+#include "render/Scenery.h"
 #include "render/Text.h"
 #include "render/Textures.h"
 
@@ -35,7 +37,9 @@ struct FrameStats {
   long triangles = 0;     // triangles of the main pass
   int labels = 0, lines = 0, particles = 0;
   // Milliseconds of each pass, filled only while profiling (each pass then ends in glFinish).
-  enum Pass { Collect, Shadow, Opaque, Transparent, Fx, Glow, kPasses };
+  // Backdrop: the scenery, hills and sky; Post: the smoothing (and scaling) of the scene
+  // into the window.
+  enum Pass { Collect, Shadow, Opaque, Transparent, Fx, Glow, Backdrop, Post, kPasses };
   double passMs[kPasses] = {};
 };
 
@@ -110,11 +114,18 @@ class Renderer {
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int sceneW_ = 0, sceneH_ = 0;
   GLuint target_ = 0;  // where this frame's scene goes: 0 (the window) or sceneFbo_
-  // The sky gradient and the hills round the park (see drawBackdrop).
-  GLuint skyProg_ = 0, hillsProg_ = 0, hillsVao_ = 0, hillsVbo_ = 0;
-  int hillsVerts_ = 0;
-  void buildHills();
-  void drawBackdrop(const eng::Mat4& viewProj, const eng::Vec3& camPos, const eng::Color& sky);
+  // Edge smoothing of the scene picture on its way into the window (and its scaling up).
+  GLuint fxaaProg_ = 0;
+  bool softwareGl_ = false;  // a software rasteriser draws the picture
+  void resolveScene(int sw, int sh, int w, int h, bool smooth);
+  // The sky gradient and the scenery round the park (see drawBackdrop and render/Scenery.h).
+  GLuint skyProg_ = 0, sceneryProg_ = 0, sceneryVao_ = 0, sceneryVbo_ = 0;
+  std::vector<Scenery::Chunk> sceneryChunks_;
+  std::optional<SceneryGround> sceneryFor_;
+  bool sceneryBuilt_ = false;
+  void updateScenery(const std::vector<Item>& items);
+  void drawBackdrop(const eng::Mat4& viewProj, const eng::Vec3& camPos, const eng::Color& sky,
+                    const std::vector<Item>& items, const eng::Vec3& lightDir, const eng::Vec3& lightColor);
   GLuint fxVao_ = 0, fxVbo_ = 0;
   GLuint discTex_ = 0, whiteTex_ = 0;
   int fbW_ = 0, fbH_ = 0, glowW_ = 0, glowH_ = 0;
