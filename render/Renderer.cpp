@@ -59,6 +59,11 @@ uniform vec3 uCamPos;
 uniform vec3 uCamFwd;
 uniform vec2 uFog;         // start, 1 / (end - start)
 uniform float uShadowTexel;
+#if TIGHT
+uniform mat4 uTightVP;     // world to the skater's own map, texture space
+uniform float uTightBias;
+out vec3 vTight;
+#endif
 out vec2 vUv;
 out vec4 vColor;
 out float vNdl;            // the sun's cosine on the outward side; negative when it is behind
@@ -83,6 +88,9 @@ void main() {
   vec3 p = (uLightVP * w).xyz;
   p.z -= uShadowTexel * (1.5 + 2.0 * (1.0 - clamp(vNdl, 0.0, 1.0)));
   vShadow = p;
+#if TIGHT
+  vTight = (uTightVP * w).xyz - vec3(0.0, 0.0, uTightBias);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -106,6 +114,11 @@ in float vFog;
 in vec3 vShadow;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
+#if TIGHT
+in vec3 vTight;
+uniform sampler2DShadow uTight;
+uniform float uTightTexel;
+#endif
 uniform vec3 uEmission;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -125,7 +138,17 @@ void main() {
     // smooth edge instead of stair steps. Near the map's rim the shadow fades out.
     float s = texture(uShadow, vShadow);
     vec2 r = abs(vShadow.xy - 0.5);
-    ndl *= max(s, clamp(max(r.x, r.y) * uShadowRim.x - uShadowRim.y, 0.0, 1.0));
+    s = max(s, clamp(max(r.x, r.y) * uShadowRim.x - uShadowRim.y, 0.0, 1.0));
+#if TIGHT
+    // The player's skater in its own fine map: four bilinear compares a texel apart give a
+    // soft edge some three texels wide. Outside that map its border reads as lit.
+    float t = texture(uTight, vTight + vec3(-uTightTexel, -uTightTexel, 0.0));
+    t += texture(uTight, vTight + vec3(uTightTexel, -uTightTexel, 0.0));
+    t += texture(uTight, vTight + vec3(-uTightTexel, uTightTexel, 0.0));
+    t += texture(uTight, vTight + vec3(uTightTexel, uTightTexel, 0.0));
+    s = min(s, t * 0.25);
+#endif
+    ndl *= s;
   }
 #endif
   vec3 c = base.rgb * (uAmbient + uLightColor * ndl) + uEmission;
@@ -345,6 +368,30 @@ Vec4 screenRect(const Mat4& viewProj, const Vec3& mn, const Vec3& mx) {
   return Vec4(std::max(r.x, -1.f), std::max(r.y, -1.f), std::min(r.z, 1.f), std::min(r.w, 1.f));
 }
 
+// The NDC rectangle of a box given by its corners (bit 0, 1, 2 of the index pick one of its
+// three edge directions), cut at the near plane: a box the camera stands in or beside still
+// gets the part of the screen it really covers.
+Vec4 screenRectOf(const Mat4& viewProj, const std::array<Vec3, 8>& corner) {
+  Vec4 r(1e9f, 1e9f, -1e9f, -1e9f);
+  const float nearW = 1e-3f;
+  std::array<Vec4, 8> c;
+  for (int i = 0; i < 8; ++i) c[size_t(i)] = viewProj * Vec4(corner[size_t(i)], 1);
+  auto add = [&](const Vec4& q) {
+    r = Vec4(std::min(r.x, q.x / q.w), std::min(r.y, q.y / q.w), std::max(r.z, q.x / q.w), std::max(r.w, q.y / q.w));
+  };
+  for (int i = 0; i < 8; ++i) {
+    const Vec4& a = c[size_t(i)];
+    if (a.w > nearW) add(a);
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      if (i & bit) continue;
+      const Vec4& b = c[size_t(i | bit)];
+      if ((a.w > nearW) != (b.w > nearW)) add(glm::mix(a, b, (nearW - a.w) / (b.w - a.w)));
+    }
+  }
+  if (r.z < r.x) return Vec4(0);
+  return Vec4(std::clamp(r.x, -1.f, 1.f), std::clamp(r.y, -1.f, 1.f), std::clamp(r.z, -1.f, 1.f), std::clamp(r.w, -1.f, 1.f));
+}
+
 bool overlaps(const Vec4& a, const Vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
 
 GLuint makeTex(GLenum internal, int w, int h, GLenum format, GLenum type, GLenum filter) {
@@ -416,6 +463,13 @@ struct Renderer::Item {
   bool rigged = false;
 };
 
+namespace {
+const eng::Transform* rootOf(const Renderer::Item& it) {
+  return const_cast<eng::GameObject*>(it.mr->gameObject())->transform().root();
+}
+
+}  // namespace
+
 // ===================================================================== figures
 
 struct Renderer::Rig {
@@ -424,6 +478,7 @@ struct Renderer::Rig {
   size_t signature = 0;
   uint64_t seen = 0;
   std::vector<Item*> parts;  // this frame's, in the order of the part numbers
+  const eng::Transform* root = nullptr;
   Vec3 bmin{0}, bmax{0};
   void release() {
     if (ebo) glDeleteBuffers(1, &ebo);
@@ -793,8 +848,14 @@ void Renderer::updateBatches(std::vector<Item>& items) {
     }
 }
 
-void Renderer::drawBatches(const Mat4& viewProj, int pass) {
+void Renderer::drawBatches(const Mat4& viewProj, int pass, int near) {
   if (!batches_) return;
+  // near: -1 every cell, 0 the cells the skater's shadow cannot reach, 1 those it can.
+  auto pick = [&](const Batches::Cell& c) {
+    if (near < 0) return true;
+    const bool touches = glm::all(glm::lessThanEqual(c.bmin, tightMax_)) && glm::all(glm::lessThanEqual(tightMin_, c.bmax));
+    return touches == (near == 1);
+  };
   const Frustum f = frustumOf(viewProj);
   if (pass != 0) {
     GLuint prog = pass == 1 ? depthProg_ : glowSrcProg_;
@@ -813,7 +874,7 @@ void Renderer::drawBatches(const Mat4& viewProj, int pass) {
   // Visible groups sorted by picture: one program and texture change per picture.
   std::vector<const Batches::Group*> groups;
   for (auto& [k, c] : batches_->cells) {
-    if (c.groups.empty() || !boxVisible(f, c.bmin, c.bmax)) continue;
+    if (c.groups.empty() || !pick(c) || !boxVisible(f, c.bmin, c.bmax)) continue;
     for (const auto& g : c.groups) groups.push_back(&g);
   }
   std::sort(groups.begin(), groups.end(), [](const Batches::Group* a, const Batches::Group* b) { return a->tex < b->tex; });
@@ -886,6 +947,7 @@ void Renderer::updateRigs(std::vector<Item>& items) {
       if (!slot) slot = std::make_unique<Rig>();
       Rig& r = *slot;
       r.parts.assign(parts.begin() + long(first), parts.begin() + long(first + n));
+      r.root = root;
       r.seen = frame_;
       size_t sig = n;
       auto mix = [&](size_t v) { sig ^= v + 0x9e3779b97f4a7c15ull + (sig << 6) + (sig >> 2); };
@@ -958,6 +1020,8 @@ void Renderer::updateRigs(std::vector<Item>& items) {
 }
 
 void Renderer::drawRigs(const Mat4& viewProj, int pass) {
+  // Pass 1 (the park's map) leaves out the skater with a map of its own; pass 3 draws only it.
+  const bool depthOnly = pass != 0;
   if (rigs_.empty()) return;
   const Frustum f = frustumOf(viewProj);
   const int variant = litShadows_ ? 1 : 0;
@@ -973,11 +1037,13 @@ void Renderer::drawRigs(const Mat4& viewProj, int pass) {
     glUseProgram(rigDepthProg_);
     glUniformMatrix4fv(glGetUniformLocation(rigDepthProg_, "uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));
   }
-  const GLint locModels = pass == 0 ? rigModels_[variant] : glGetUniformLocation(rigDepthProg_, "uModels");
+  const GLint locModels = !depthOnly ? rigModels_[variant] : glGetUniformLocation(rigDepthProg_, "uModels");
   std::vector<Mat4> models;
   std::vector<glm::mat3> normals;
   for (auto& [key, rp] : rigs_) {
     Rig& r = *rp;
+    if (pass == 1 && tightRoot_ && r.root == tightRoot_) continue;
+    if (pass == 3 && r.root != tightRoot_) continue;
     if (!r.vao || !boxVisible(f, r.bmin, r.bmax)) {
       if (pass == 0) stats_.culled += int(r.parts.size());
       continue;
@@ -1010,14 +1076,15 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   text_ = text;
   bool litOk = true;
   // The lit fragment shader in one variant: with or without shadows and a picture.
-  auto litFs = [&](bool shadows, bool textured) {
-    return std::string("#version 330 core\n#define SHADOWS ") + (shadows ? "1" : "0") + "\n#define TEXTURED " +
-           (textured ? "1" : "0") + "\n" + kLitFs;
+  // With TIGHT, the skater's own shadow map as well (see kLitFs).
+  auto litFs = [&](int shadows, bool textured) {
+    return std::string("#version 330 core\n#define SHADOWS ") + (shadows > 0 ? "1" : "0") + "\n#define TIGHT " +
+           (shadows > 1 ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + kLitFs;
   };
-  for (int v = 0; v < 4; ++v) {
-    const std::string fs = litFs(v & 2, v & 1);
+  for (int v = 0; v < 6; ++v) {
+    const std::string fs = litFs(v / 2, v & 1);
     LitProg& L = lit_[v];
-    const std::string vs = std::string("#version 330 core\n#define RIG 0\n") + kLitVs;
+    const std::string vs = std::string("#version 330 core\n#define RIG 0\n#define TIGHT ") + (v >= 4 ? "1" : "0") + "\n" + kLitVs;
     L.prog = buildProgram("lit", vs.c_str(), fs.c_str());
     if (!L.prog) {
       litOk = false;
@@ -1036,7 +1103,7 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   bool rigsOk = litOk && vertexUniforms >= kRigParts * (16 + 12) + 64;
   for (int v = 0; v < 2 && rigsOk; ++v) {
     const std::string parts = "#define RIG_PARTS " + std::to_string(kRigParts) + "\n";
-    std::string vs = "#version 330 core\n#define RIG 1\n" + parts + kLitVs;
+    std::string vs = "#version 330 core\n#define RIG 1\n#define TIGHT 0\n" + parts + kLitVs;
     const std::string fs = litFs(v, false);
     LitProg& L = rigLit_[v];
     L.prog = buildProgram("lit figure", vs.c_str(), fs.c_str());
@@ -1120,6 +1187,23 @@ bool Renderer::init(Textures* textures, TextCache* text) {
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
   shadowCached_ = false;
+  // The skater's map: bilinear compares; beyond its sides the border reads as lit.
+  tightTex_ = makeTex(GL_DEPTH_COMPONENT24, kTightSize, kTightSize, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  {
+    const float far[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
+  }
+  glGenFramebuffers(1, &tightFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, tightFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tightTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  tightRoot_ = nullptr;
   // Pictures on the lit surfaces are read from one mipmap level (bilinear): about a tenth
   // of the frame cheaper than blending two levels on Mesa's software rasteriser.
   glGenSamplers(1, &litSampler_);
@@ -1160,10 +1244,12 @@ void Renderer::shutdown() {
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   depthProg_ = fxProg_ = blurProg_ = compProg_ = glowSrcProg_ = 0;
-  GLuint fbos[4] = {shadowFbo_, shadowCacheFbo_, glowFbo_[0], glowFbo_[1]};
-  glDeleteFramebuffers(4, fbos);
-  GLuint texs[6] = {shadowTex_, shadowCacheTex_, glowTex_[0], glowTex_[1], discTex_, whiteTex_};
-  glDeleteTextures(6, texs);
+  GLuint fbos[5] = {shadowFbo_, shadowCacheFbo_, tightFbo_, glowFbo_[0], glowFbo_[1]};
+  glDeleteFramebuffers(5, fbos);
+  GLuint texs[7] = {shadowTex_, shadowCacheTex_, tightTex_, glowTex_[0], glowTex_[1], discTex_, whiteTex_};
+  glDeleteTextures(7, texs);
+  tightFbo_ = tightTex_ = 0;
+  tightRoot_ = nullptr;
   if (glowDepth_) glDeleteRenderbuffers(1, &glowDepth_);
   if (litSampler_) glDeleteSamplers(1, &litSampler_);
   litSampler_ = 0;
@@ -1415,13 +1501,23 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
         shadowLightDir_ = lightDir;
         shadowCached_ = true;
       }
+      const bool tight = findTightSkater(items, camPos, lightDir);
       drawShadows(items, shadowVP_, parkChanged);
+      if (tight) drawTightShadow(items);
       // The lit shaders read the map in texture space.
       lightVP = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f)) * shadowVP_;
       glBindFramebuffer(GL_FRAMEBUFFER, target_);
       glViewport(0, 0, w, h);
     } else {
       shadowCached_ = false;
+      tightRoot_ = nullptr;
+    }
+    // The skater's shadow is read only inside the rectangle its receivers cover on screen.
+    const bool tightOn = shadows && tightRoot_ && lit_[4].prog;
+    if (tightOn) {
+      const Vec4 r = screenRectOf(viewProj, tightColumn_);
+      tightRect_ = glm::ivec4(int(std::floor((r.x * 0.5f + 0.5f) * float(w))), int(std::floor((r.y * 0.5f + 0.5f) * float(h))),
+                              int(std::ceil((r.z * 0.5f + 0.5f) * float(w))), int(std::ceil((r.w * 0.5f + 0.5f) * float(h))));
     }
     lap(FrameStats::Shadow);
 
@@ -1461,9 +1557,16 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
 
     litShadows_ = shadows;
     const float fogStart = std::min(90.f, cam->farClip * 0.5f), fogEnd = std::min(320.f, cam->farClip);
-    const GLuint framePrograms[3] = {lit_[shadows ? 2 : 0].prog, lit_[shadows ? 3 : 1].prog, rigLit_[shadows ? 1 : 0].prog};
+    const GLuint framePrograms[5] = {lit_[shadows ? 2 : 0].prog, lit_[shadows ? 3 : 1].prog, rigLit_[shadows ? 1 : 0].prog,
+                                     tightOn ? lit_[4].prog : 0, tightOn ? lit_[5].prog : 0};
+    const Mat4 toTex = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     for (GLuint p : framePrograms) {
+      if (!p) continue;
       glUseProgram(p);
+      setUniform(p, "uTightVP", toTex * tightVP_);
+      setUniform(p, "uTightBias", 0.03f / 60.f);  // 3 cm of the map's 60 m depth
+      setUniform(p, "uTightTexel", 1.f / float(kTightSize));
+      setUniform(p, "uTight", 2);
       setUniform(p, "uViewProj", viewProj);
       setUniform(p, "uLightVP", lightVP);
       setUniform(p, "uLightDir", lightDir);
@@ -1480,6 +1583,8 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, tightTex_);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -1489,9 +1594,42 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     glBindSampler(0, litSampler_);
     // Nearest first: a pixel hidden by what is already drawn is never shaded.
     drawRigs(viewProj, 0);
-    drawItems(opaque, false);
-    drawBatches(viewProj, 0);
-    drawItems(floors, false);
+    if (tightOn) {
+      // What the skater's shadow can fall on: first inside its rectangle with the program
+      // that reads its map, then the rest of those draws with the plain one, where a pixel
+      // already drawn at the same depth is left as it is.
+      std::vector<Item*> opaqueNear, floorsNear, opaqueFar, floorsFar;
+      auto split = [&](const std::vector<Item*>& from, std::vector<Item*>& nearList, std::vector<Item*>& farList) {
+        for (Item* it : from) {
+          Vec3 mn, mx;
+          worldBox(it->model, it->gpu->bmin, it->gpu->bmax, mn, mx);
+          const bool touches = glm::all(glm::lessThanEqual(mn, tightMax_)) && glm::all(glm::lessThanEqual(tightMin_, mx));
+          (touches ? nearList : farList).push_back(it);
+        }
+      };
+      split(opaque, opaqueNear, opaqueFar);
+      split(floors, floorsNear, floorsFar);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(tightRect_.x, tightRect_.y, std::max(0, tightRect_.z - tightRect_.x), std::max(0, tightRect_.w - tightRect_.y));
+      litTight_ = true;
+      drawItems(opaqueNear, false);
+      drawBatches(viewProj, 0, 1);
+      drawItems(floorsNear, false);
+      litTight_ = false;
+      glDisable(GL_SCISSOR_TEST);
+      glDepthFunc(GL_LESS);
+      drawItems(opaqueNear, false);
+      drawBatches(viewProj, 0, 1);
+      drawItems(floorsNear, false);
+      glDepthFunc(GL_LEQUAL);
+      drawItems(opaqueFar, false);
+      drawBatches(viewProj, 0, 0);
+      drawItems(floorsFar, false);
+    } else {
+      drawItems(opaque, false);
+      drawBatches(viewProj, 0);
+      drawItems(floors, false);
+    }
     glBindSampler(0, 0);
     lap(FrameStats::Opaque);
     drawBackdrop(viewProj, camPos, bg, items, lightDir, lightColor);
@@ -1652,6 +1790,7 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP, 
   GLint loc = glGetUniformLocation(depthProg_, "uMVP");
   for (const auto& it : items) {
     if (it.batched || it.rigged || !it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
+    if (tightRoot_ && rootOf(it) == tightRoot_) continue;  // in the skater's own map
     Vec3 mn, mx;
     worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
     if (!boxVisible(lf, mn, mx)) continue;
@@ -1668,7 +1807,7 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP, 
   }
   glBindVertexArray(0);
   for (auto& [key, r] : rigs_)
-    if (r->vao && boxVisible(lf, r->bmin, r->bmax)) cover(r->bmin, r->bmax);
+    if (r->vao && !(tightRoot_ && r->root == tightRoot_) && boxVisible(lf, r->bmin, r->bmax)) cover(r->bmin, r->bmax);
   drawRigs(lightVP, 1);
   glDisable(GL_POLYGON_OFFSET_FILL);
   // Whole texels, one more on each side for the filter.
@@ -1676,6 +1815,83 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP, 
   auto texel = [&](float ndc, float grow) { return int(std::clamp(std::floor((ndc * 0.5f + 0.5f) * n + grow), 0.f, n)); };
   shadowDirty_ = dirty.z < dirty.x ? glm::ivec4(0)
                                    : glm::ivec4(texel(dirty.x, -2), texel(dirty.y, -2), texel(dirty.z, 3), texel(dirty.w, 3));
+}
+
+// The player's skater: the figure nearest the camera (the riding camera follows it). Sets
+// up its map around it and the box its shadow can fall in; false when there is none.
+bool Renderer::findTightSkater(const std::vector<Item>& items, const Vec3& camPos, const Vec3& lightDir) {
+  tightRoot_ = nullptr;
+  float best = 30.f;  // metres: a figure farther than this is not the one being followed
+  for (auto& [key, r] : rigs_) {
+    if (!r->vao || !r->root || r->root->gameObject()->tag != "Skater") continue;
+    const float d = glm::length((r->bmin + r->bmax) * 0.5f - camPos);
+    if (d < best) best = d, tightRoot_ = r->root;
+  }
+  if (!tightRoot_) return false;
+  Vec3 mn(1e30f), mx(-1e30f);
+  for (auto& [key, r] : rigs_)
+    if (r->root == tightRoot_) mn = glm::min(mn, r->bmin), mx = glm::max(mx, r->bmax);
+  const Vec3 centre = (mn + mx) * 0.5f;
+  const Vec3 up = std::abs(lightDir.y) > 0.99f ? eng::kForward : eng::kUp;
+  const float back = 20.f, depth = 60.f;
+  Mat4 lv = glm::lookAt(centre - lightDir * back, centre, up);
+  // Whole texels, so the shadow's edge does not shimmer as the skater moves.
+  const float texel = 2 * kTightRadius / float(kTightSize);
+  const Vec4 lc = lv * Vec4(centre, 1);
+  lv = glm::translate(Mat4(1), Vec3(std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0)) * lv;
+  tightVP_ = glm::ortho(-kTightRadius, kTightRadius, -kTightRadius, kTightRadius, 0.1f, depth) * lv;
+  // Receivers: the map's column from just above the skater down to 3 m below its feet, but
+  // not under the floor (the widest flat "Ground").
+  const Vec3 side = glm::normalize(glm::cross(lightDir, up)), side2 = glm::cross(side, lightDir);
+  float yLow = mn.y - 3.f, floorArea = 0;
+  for (const auto& it : items) {
+    if (!it.mr->gameObject()->compareTag("Ground")) continue;
+    Vec3 a, b;
+    worldBox(it.model, it.gpu->bmin, it.gpu->bmax, a, b);
+    const float area = (b.x - a.x) * (b.z - a.z);
+    if (b.y - a.y > 0.05f || area <= floorArea || b.y > mn.y) continue;
+    floorArea = area;
+    yLow = std::max(mn.y - 3.f, b.y - 0.05f);
+  }
+  tightMin_ = Vec3(1e30f);
+  tightMax_ = Vec3(-1e30f);
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 c = centre + side * ((i & 1) ? kTightRadius : -kTightRadius) + side2 * ((i & 2) ? kTightRadius : -kTightRadius);
+    const float down = -lightDir.y > 0.05f ? std::clamp((c.y - yLow) / -lightDir.y, 0.f, depth - back) : depth - back;
+    tightColumn_[size_t(i)] = c - lightDir * kTightRadius;
+    tightColumn_[size_t(i + 4)] = c + lightDir * down;
+    for (const Vec3& q : {tightColumn_[size_t(i)], tightColumn_[size_t(i + 4)]}) {
+      tightMin_ = glm::min(tightMin_, q);
+      tightMax_ = glm::max(tightMax_, q);
+    }
+  }
+  return true;
+}
+
+void Renderer::drawTightShadow(const std::vector<Item>& items) {
+  glBindFramebuffer(GL_FRAMEBUFFER, tightFbo_);
+  glViewport(0, 0, kTightSize, kTightSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  glUseProgram(depthProg_);
+  const GLint loc = glGetUniformLocation(depthProg_, "uMVP");
+  for (const auto& it : items) {
+    if (it.batched || it.rigged || !it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
+    if (rootOf(it) != tightRoot_) continue;
+    const Mat4 mvp = tightVP_ * it.model;
+    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
+    glBindVertexArray(it.gpu->vao);
+    const auto& last = it.gpu->ranges.back();
+    glDrawElements(GL_TRIANGLES, last.first + last.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadowDraws;
+  }
+  glBindVertexArray(0);
+  drawRigs(tightVP_, 3);
+  glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 // ===================================================================== main pass
