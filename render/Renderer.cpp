@@ -117,7 +117,6 @@ uniform sampler2DShadow uShadow;
 #if TIGHT
 in vec3 vTight;
 uniform sampler2DShadow uTight;
-uniform float uTightTexel;
 #endif
 uniform vec3 uEmission;
 uniform vec3 uLightColor;
@@ -140,13 +139,10 @@ void main() {
     vec2 r = abs(vShadow.xy - 0.5);
     s = max(s, clamp(max(r.x, r.y) * uShadowRim.x - uShadowRim.y, 0.0, 1.0));
 #if TIGHT
-    // The player's skater in its own fine map: four bilinear compares a texel apart give a
-    // soft edge some three texels wide. Outside that map its border reads as lit.
-    float t = texture(uTight, vTight + vec3(-uTightTexel, -uTightTexel, 0.0));
-    t += texture(uTight, vTight + vec3(uTightTexel, -uTightTexel, 0.0));
-    t += texture(uTight, vTight + vec3(-uTightTexel, uTightTexel, 0.0));
-    t += texture(uTight, vTight + vec3(uTightTexel, uTightTexel, 0.0));
-    s = min(s, t * 0.25);
+    // The player's skater in its own map, one bilinear compare (each tap costs about as
+    // much as the rest of this shader on a software rasteriser): a soft edge of 2 cm.
+    // Outside that map its border reads as lit.
+    s = min(s, texture(uTight, vTight));
 #endif
     ndl *= s;
   }
@@ -1565,7 +1561,6 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
       glUseProgram(p);
       setUniform(p, "uTightVP", toTex * tightVP_);
       setUniform(p, "uTightBias", 0.03f / 60.f);  // 3 cm of the map's 60 m depth
-      setUniform(p, "uTightTexel", 1.f / float(kTightSize));
       setUniform(p, "uTight", 2);
       setUniform(p, "uViewProj", viewProj);
       setUniform(p, "uLightVP", lightVP);
@@ -1853,12 +1848,34 @@ bool Renderer::findTightSkater(const std::vector<Item>& items, const Vec3& camPo
     floorArea = area;
     yLow = std::max(mn.y - 3.f, b.y - 0.05f);
   }
+  // The column stands on the skater's outline as the sun sees it (its boxes, a little
+  // wider for the filter), not on the whole map.
+  Vec3 lo(1e30f), hi(-1e30f);  // along side, side2, the light
+  auto outline = [&](const Vec3& a, const Vec3& b) {
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 q = Vec3((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z) - centre;
+      const Vec3 l(glm::dot(q, side), glm::dot(q, side2), glm::dot(q, lightDir));
+      lo = glm::min(lo, l);
+      hi = glm::max(hi, l);
+    }
+  };
+  for (auto& [key, r] : rigs_)
+    if (r->root == tightRoot_) outline(r->bmin, r->bmax);
+  for (const auto& it : items)
+    if (!it.rigged && !it.batched && it.mr->castShadows && rootOf(it) == tightRoot_) {
+      Vec3 a, b;
+      worldBox(it.model, it.gpu->bmin, it.gpu->bmax, a, b);
+      outline(a, b);
+    }
+  const float grow = 4 * texel;
+  lo = glm::max(lo - grow, Vec3(-kTightRadius));
+  hi = glm::min(hi + grow, Vec3(kTightRadius));
   tightMin_ = Vec3(1e30f);
   tightMax_ = Vec3(-1e30f);
   for (int i = 0; i < 4; ++i) {
-    const Vec3 c = centre + side * ((i & 1) ? kTightRadius : -kTightRadius) + side2 * ((i & 2) ? kTightRadius : -kTightRadius);
+    const Vec3 c = centre + side * ((i & 1) ? hi.x : lo.x) + side2 * ((i & 2) ? hi.y : lo.y);
     const float down = -lightDir.y > 0.05f ? std::clamp((c.y - yLow) / -lightDir.y, 0.f, depth - back) : depth - back;
-    tightColumn_[size_t(i)] = c - lightDir * kTightRadius;
+    tightColumn_[size_t(i)] = c + lightDir * lo.z;
     tightColumn_[size_t(i + 4)] = c + lightDir * down;
     for (const Vec3& q : {tightColumn_[size_t(i)], tightColumn_[size_t(i + 4)]}) {
       tightMin_ = glm::min(tightMin_, q);

@@ -116,7 +116,7 @@ class Renderer {
   // The player's skater casts into a small map of its own that follows it (a soft shadow
   // with shape); everything else casts into the park's map.
   GLuint tightFbo_ = 0, tightTex_ = 0;
-  static constexpr int kTightSize = 256;
+  static constexpr int kTightSize = 128;
   static constexpr float kTightRadius = 1.25f;  // metres from the skater to the map's side
   const eng::Transform* tightRoot_ = nullptr;  // the skater in it this frame, or none
   eng::Mat4 tightVP_{1};
