@@ -18,6 +18,9 @@
 #include "app/desktop_shell.h"
 #include "app/headless.h"
 #include "app/script_player.h"
+#include "content/SkaterClips.h"
+#include "content/Sounds.h"
+#include "content/jibContent.h"
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "engine/input.h"
@@ -29,6 +32,7 @@
 #include "render/ScreenCapture.h"
 #include "ui/UISetting.h"
 #include "startup/ScreenNote.h"
+#include "startup/StartTrace.h"
 
 namespace app {
 
@@ -51,6 +55,17 @@ DesktopShell::DesktopShell() = default;
 DesktopShell::~DesktopShell() { close(); }
 
 bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
+  // The animation clips, the park's material pictures and the park's music are made in
+  // code and need no window: a second core makes them while the window and the GL driver
+  // start. The game thread touches none of them until the join below.
+  prewarm_ = std::thread([] {
+    content::registerGameSounds();
+    content::skaterClipNames();
+    jibcontent::prepareMaterialTextures();
+    // The park plays this from its first frame, and making it takes tens of milliseconds.
+    const auto& sounds = content::gameSoundNames();
+    if (std::find(sounds.begin(), sounds.end(), "bgmGacha") != sounds.end()) eng::Audio::clip("bgmGacha")->pcm();
+  });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches only
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
@@ -60,6 +75,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     return false;
   }
   sdlVideo_ = true;
+  StartTrace::mark("sdl video");
   // The settings' policy button opens its page in the desktop's browser.
   UISetting::urlOpener = [](const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) eng::Log::warning(std::string("desktop: could not open the browser: ") + SDL_GetError());
@@ -91,6 +107,7 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, gl_);
+  StartTrace::mark("gl context");
   if (vsync) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);  // adaptive when offered
   } else {
@@ -104,13 +121,16 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   world_ = std::make_unique<eng::World>();
   eng::installStandardSystems(*world_);
 
+  StartTrace::mark("world");
   auto& ts = render::textSystem();
   ts.init();
   ts.installMeasurer();
+  StartTrace::mark("font");
   if (!renderer_.init(&textures_, &text_) || !ui_.init(&textures_, &text_)) {
     eng::Log::error("desktop: the renderer could not start");
     return false;
   }
+  StartTrace::mark("renderer");
   devices_.open();
   if (sound && audio_.open()) {
     eng::Audio::setBackend(&audio_);
@@ -118,6 +138,9 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
   }
   world_->onDraw = [this]() { draw(); };
 
+  StartTrace::mark("devices and audio");
+  if (prewarm_.joinable()) prewarm_.join();
+  StartTrace::mark("prewarmed");
   registerDesktopTestScene();
   if (opt.startGame) {
     opt.startGame();
@@ -125,16 +148,21 @@ bool DesktopShell::open(const DesktopOptions& opt, bool vsync, bool sound) {
     eng::Scenes::load(0);
     eng::Scenes::applyPending();
   }
-  // The sounds are made off the game thread, so the first frame does not wait for them;
-  // a clip played before its turn is made on the spot.
-  if (audioOn_)
-    soundMaker_ = std::thread([clips = eng::Audio::allClips()] {
-      for (const auto& c : clips) c->pcm();
-    });
+  StartTrace::mark("scene");
   return true;
 }
 
+void DesktopShell::afterFirstFrame() {
+  // The sounds are made off the game thread, and only once the first frame is up so they
+  // do not take a core from it; a clip played before its turn is made on the spot.
+  if (audioOn_ && !soundMaker_.joinable())
+    soundMaker_ = std::thread([clips = eng::Audio::allClips()] {
+      for (const auto& c : clips) c->pcm();
+    });
+}
+
 void DesktopShell::close() {
+  if (prewarm_.joinable()) prewarm_.join();
   if (!sdlVideo_) return;
   eng::Prefs::flush();
   if (soundMaker_.joinable()) soundMaker_.join();
@@ -262,16 +290,24 @@ void DesktopShell::draw() {
   auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
   if (profiling_) glFinish();
   auto t0 = Clock::now();
+  const bool traced = !drawnOnce_ && StartTrace::on();
+  if (traced) StartTrace::mark("first frame logic");
   renderer_.drawScene(fbW_, fbH_, eng::Time::deltaTime());
-  if (profiling_) glFinish();
+  if (profiling_ || traced) glFinish();
+  if (traced) StartTrace::mark("first scene draw");
   auto t1 = Clock::now();
   ui_.draw(render::UiView::fit(fbW_, fbH_), devices_.look(VirtualSticks::visible()));
   text_.endFrame();
   if (profiling_) glFinish();
   auto t2 = Clock::now();
+  if (traced) {
+    glFinish();
+    StartTrace::mark("first ui draw");
+  }
   split_.scene = ms(t0, t1);
   split_.ui = ms(t1, t2);
   drawn_ = true;
+  drawnOnce_ = true;
 }
 
 void DesktopShell::runFrame(float dt) {
@@ -309,11 +345,6 @@ std::string stampedName() {
   std::strftime(buf, sizeof buf, "screenshot-%Y%m%d-%H%M%S.png", &tm);
   return buf;
 }
-}  // namespace
-
-namespace {
-// Set while the program's statics are made, just after the process starts.
-const auto gProcessStart = std::chrono::steady_clock::now();
 }  // namespace
 
 int runDesktop(const DesktopOptions& opt) {
@@ -378,8 +409,9 @@ int runDesktop(const DesktopOptions& opt) {
     if (frame == 1) {
       glFinish();
       eng::Log::info("desktop: first frame drawn " +
-                     std::to_string(std::lround(std::chrono::duration<double, std::milli>(Clock::now() - gProcessStart).count())) +
+                     std::to_string(std::lround(StartTrace::sinceStart())) +
                      " ms after start");
+      shell.afterFirstFrame();
     }
     if (timed) {
       glFinish();

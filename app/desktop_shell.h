@@ -36,6 +36,8 @@ class DesktopShell {
   // Runs the World for dt seconds and draws it; the picture is ready for read-back.
   void runFrame(float dt);
   void present();
+  // Starts the work that waits for the first frame (making every sound).
+  void afterFirstFrame();
   // Drops the World with every object and makes a fresh one (a replay needs the loop,
   // the physics world included, exactly as a new run has them).
   void resetWorld();
@@ -72,10 +74,12 @@ class DesktopShell {
   DeviceInput devices_;
   OpenAlBackend audio_;
   bool audioOn_ = false;
-  std::thread soundMaker_;  // makes the synthesised clips after start-up
+  std::thread soundMaker_;  // makes the synthesised clips after the first frame
+  std::thread prewarm_;     // makes pictures and clips while the window opens
   bool sdlVideo_ = false;
   int fbW_ = 1, fbH_ = 1, winW_ = 1, winH_ = 1;
   bool drawn_ = false;
+  bool drawnOnce_ = false;  // the first frame is traced at start-up
   bool f12_ = false;
   bool quit_ = false;
   bool stickRuleSet_ = false;

@@ -62,6 +62,39 @@ void setPitch(eng::Transform& t, float pitch) {
   Vec3 e = t.eulerAngles();
   t.setEulerAngles({pitch, e.y, e.z});
 }
+
+// Framing of the riding camera: well behind and above the rider, tilted so that the
+// body centre sits in the lower third of the picture and the upper two thirds show the
+// line ahead. Heights are above the body centre (which is 0.67 m above the board).
+constexpr float kBodyBelowMiddle = 0.48f;  // of the half height below the middle: 74 % down
+constexpr float kRideHeight = 2.0f;
+constexpr float kGrindHeight = 2.6f;       // higher on rails and edges: the line shows
+constexpr float kAirHeight = 2.3f;
+constexpr float kHeightStep = 0.02f;       // metres per step
+constexpr float kTiltStep = 0.4f;          // degrees per step
+// Extra tilt when dropping steeply (velocity pointing down by more than 0.7, 0.8,
+// 0.9), to show where the rider comes down.
+constexpr float kDropTilt[3] = {6, 16, 26};
+
+// Damping. The heading turns on a critically damped spring with a top rate: a landing
+// that turns the travel direction round (a spin landed slowly, a fakie out of a quarter
+// pipe) swings the camera round smoothly instead of whipping it.
+constexpr float kYawSmoothTime = 0.2f;     // seconds
+constexpr float kYawMaxRate = 270;         // degrees per second
+constexpr float kRotationBlend = 0.15f;    // per step towards the eased rotation
+// The followed point rises and sinks with the rider on a short spring, at most half a
+// metre behind it, so a landing's jolt is softened and a fast drop keeps the rider in
+// the picture. Only the height: along the path the camera never trails.
+constexpr float kRiseSmoothTime = 0.1f;
+constexpr float kMaxRiseLag = 0.5f;
+constexpr float kSnapRise = 5.0f;          // farther than this: the rider was moved, follow at once
+constexpr float kOffsetBlend = 0.1f;       // grind side shift and drop lift, per step
+// Going to the locator's view (steep ramps, upside down) the camera swings round the
+// rider, never through it, at most this many degrees a step, and keeps facing it.
+constexpr float kOrbitStep = 5;
+constexpr float kLocatorBlend = 0.2f;
+constexpr float kLocatorFacing = 0.3f;
+
 }  // namespace
 
 CameraController* CameraController::instance() { return g_instance; }
@@ -124,16 +157,16 @@ void CameraController::ensureSliders() {
 void CameraController::ensureLocators() {
   if (!skater) return;
   eng::Transform& st = skater->transform();
-  auto get = [&](const char* name, Vec3 local, float yaw) {
+  auto get = [&](const char* name, Vec3 local, float yaw, float pitch = 0) {
     if (eng::Transform* t = st.find(name)) return t;
     // The skater template should carry these; stand in so the views still work.
     eng::Log::debug(std::string("CAMERA: skater has no ") + name + ", using a default");
     eng::GameObject* go = eng::GameObject::create(name, &st);
     go->transform().setLocalPosition(local);
-    go->transform().setLocalRotation(eng::fromEuler(0, yaw, 0));
+    go->transform().setLocalRotation(eng::fromEuler(pitch, yaw, 0));
     return &go->transform();
   };
-  locator = get("defCamLocator", {0, 1.7f, -3}, 0);
+  locator = get("defCamLocator", {0, 2.0f, -4}, 0, 3);
   menuLocator = get("menuCamLocator", {0, 1.0f, 2.4f}, 180);
   gachaLocator = get("gachaCamLocator", {0, 1.7f, -3}, 0);
   gachaNLocator = get("gachaNCamLocator", {0, 1.7f, 3}, 180);
@@ -146,6 +179,7 @@ void CameraController::Init(Skater* s) {
   ensureLocators();
   // Start where the follow would settle, behind the rider, instead of swinging round
   // from wherever the scene (or a park generated just before) left the camera.
+  if (skater) addRotVertical = FramingTilt(addHeight);
   if (skater && mode == SKATE) {
     eng::Transform& cam = transform();
     velocityAngle = headingOf(skater->transform().forward());
@@ -155,6 +189,7 @@ void CameraController::Init(Skater* s) {
     cam.setPosition(skater->GetCenterOfBodyPosition() +
                     Vec3{-std::sin(r) * distanceRatio, addHeight, -std::cos(r) * distanceRatio});
   }
+  followReady_ = false;
 }
 
 // ---------------------------------------------------------------- dispatch
@@ -201,10 +236,48 @@ void CameraController::SkateDrag() {
 void CameraController::blendToLocator() {
   eng::Transform& cam = transform();
   if (locator) {
-    cam.setPosition(eng::lerp(cam.position(), locator->position(), 0.2f));
-    cam.setRotation(nlerp(cam.rotation(), locator->rotation(), 0.2f));
+    const Vec3 c = skater->GetCenterOfBodyPosition();
+    const Vec3 from = cam.position() - c, to = locator->position() - c;
+    const float lf = eng::magnitude(from), lt = eng::magnitude(to);
+    Vec3 pos = eng::lerp(cam.position(), locator->position(), kLocatorBlend);
+    if (lf > 1e-3f && lt > 1e-3f) {
+      const Quat turn = eng::fromToRotation(from / lf, to / lt);
+      const float angle = eng::angleBetween(from, to);
+      const Quat step = eng::rotateTowards(Quat{1, 0, 0, 0}, turn, std::min(angle * kLocatorBlend, kOrbitStep));
+      pos = c + step * (from / lf) * eng::lerp(lf, lt, kLocatorBlend);
+    }
+    cam.setPosition(pos);
+    // Facing the rider, raised so it sits in the lower third as on the flat (at the
+    // template's locator that is its own rotation, within a tenth of a degree).
+    const Vec3 look = c - pos;
+    Quat target = locator->rotation();
+    if (eng::magnitude(look) > 0.5f)
+      target = eng::lookRotation(look, locator->up()) * eng::fromEuler(-frameBelow(), 0, 0);
+    cam.setRotation(nlerp(cam.rotation(), target, kLocatorFacing));
   }
   timeInertiaLocator = 0.1f;
+  // The follow picks up from wherever the locator view leaves the camera.
+  followYaw_ = cam.eulerAngles().y;
+  followYawVel_ = 0;
+}
+
+float CameraController::frameBelow() const {
+  if (!camera_) camera_ = gameObject()->getComponent<eng::Camera>();
+  const float halfFov = eng::deg2rad((camera_ ? camera_->fieldOfView : 60.0f) / 2);
+  return eng::rad2deg(std::atan(kBodyBelowMiddle * std::tan(halfFov)));
+}
+
+float CameraController::FramingTilt(float height) const {
+  return eng::rad2deg(std::atan2(height, std::max(distanceRatio, 0.1f))) - frameBelow();
+}
+
+void CameraController::resetFollow() {
+  followYaw_ = transform().eulerAngles().y;
+  followYawVel_ = 0;
+  followY_ = skater ? skater->GetCenterOfBodyPosition().y : 0;
+  followYVel_ = 0;
+  offset_ = Vec3{0};
+  followReady_ = true;
 }
 
 void CameraController::SkateFollow(float dt) {
@@ -219,25 +292,34 @@ void CameraController::SkateFollow(float dt) {
   const St s = stateOf(skater);
   const bool inAir = s == St::OLLIE || s == St::AIR;
   const Vec3 center = skater->GetCenterOfBodyPosition();
+  if (!followReady_) resetFollow();
+
+  // The followed point: the body centre, its height on a short spring.
+  if (std::fabs(followY_ - center.y) > kSnapRise || !(dt > 0)) {
+    followY_ = center.y;  // put back or warped: no slow glide across the park
+    followYVel_ = 0;
+  } else {
+    followY_ = eng::smoothDamp(followY_, center.y, followYVel_, kRiseSmoothTime, dt);
+    if (std::fabs(followY_ - center.y) > kMaxRiseLag) {
+      followY_ = center.y + (followY_ > center.y ? kMaxRiseLag : -kMaxRiseLag);
+      followYVel_ = vel.y;
+    }
+  }
+  const Vec3 follow{center.x, followY_, center.z};
 
   if (!inAir) {
     const bool onFoot = s == St::RUN || s == St::RUNWAIT || s == St::RUNEND || s == St::RUNJUMP || s == St::RUNRANDING;
     if (onFoot) {
       rotCam = cam.eulerAngles().y;
       float r = eng::deg2rad(rotCam);
-      cam.setPosition(center + Vec3{-std::sin(r) * distanceRatio, addHeight, -std::cos(r) * distanceRatio});
+      cam.setPosition(follow + Vec3{-std::sin(r) * distanceRatio, addHeight, -std::cos(r) * distanceRatio});
       velocityAngle = headingOf(st.forward());
     } else {
       velocityAngle = eng::magnitude(h) > 0.1f ? headingOf(h) : headingOf(st.forward());
-      if (railOrEdge(skater)) {
-        if (addHeight < 1.98f) addHeight += 0.02f;
-        else if (addHeight > 2.0f) addHeight -= 0.02f;
-        if (addRotVertical < 20.0f) addRotVertical += 0.4f;
-        else if (addRotVertical > 21.0f) addRotVertical -= 0.4f;
-      } else {
-        if (addHeight > 0.8f) addHeight -= 0.1f;
-        addRotVertical = 3;
-      }
+      // Higher on rails and edges, to look down along the line; the tilt eases after
+      // the height so the rider keeps its place in the picture.
+      addHeight = eng::moveTowards(addHeight, railOrEdge(skater) ? kGrindHeight : kRideHeight, kHeightStep);
+      addRotVertical = eng::moveTowards(addRotVertical, FramingTilt(addHeight), kTiltStep);
       const Vec3 le = st.localEulerAngles();
       if (s != St::COFFIN && (std::cos(eng::deg2rad(le.z)) < 0 || onTunnel)) {
         onTunnel = std::fabs(st.localRotation().x) >= 0.05f;
@@ -252,45 +334,58 @@ void CameraController::SkateFollow(float dt) {
   } else {
     const float speed = eng::magnitude(vel);
     const Vec3 n = eng::normalizedOrZero(vel);
+    addHeight = eng::moveTowards(addHeight, kAirHeight, kHeightStep);
+    // Dropping steeply, tilt further down towards where the rider comes down.
+    const float framing = FramingTilt(addHeight);
     if (n.y < -0.7f) {
-      if (n.y >= -0.8f) RotOnAir = 40;
-      else if (n.y >= -0.9f) RotOnAir = 50;
-      else RotOnAir = 60;
+      if (n.y >= -0.8f) RotOnAir = framing + kDropTilt[0];
+      else if (n.y >= -0.9f) RotOnAir = framing + kDropTilt[1];
+      else RotOnAir = framing + kDropTilt[2];
       dn = std::clamp((speed - 10) / 10, 0.0f, 1.0f);
       ZureFor = cam.up() * dn * (n.y + 0.7f) * -7.0f;
     } else {
-      RotOnAir = 34;
+      RotOnAir = framing;
       ZureFor = Vec3{0};
     }
     if (std::fabs(addRotVertical - RotOnAir) > 1) addRotVertical += addRotVertical < RotOnAir ? 0.5f : -0.5f;
-    if (addHeight < 1.2f) addHeight += 0.01f;
-    else if (addHeight > 1.22f) addHeight -= 0.01f;
   }
 
-  // Rotation towards the heading, tilted down, with the drag orbit on top.
-  Quat target = eng::fromEuler(addRotVertical, velocityAngle, 0) * eng::fromEuler(addRotDrag.y, -addRotDrag.x, 0);
-  cam.setRotation(nlerp(cam.rotation(), target, 0.05f));
+  // Rotation towards the eased heading, tilted down, with the drag orbit on top.
+  // Aiming no farther ahead than the top rate allows caps the turn rate.
+  const float reach = kYawMaxRate * kYawSmoothTime;
+  const float toYaw = followYaw_ + std::clamp(eng::deltaAngle(followYaw_, velocityAngle), -reach, reach);
+  followYaw_ = eng::smoothDamp(followYaw_, toYaw, followYawVel_, kYawSmoothTime, dt);
+  followYaw_ = eng::wrap180(followYaw_);
+  Quat target = eng::fromEuler(addRotVertical, followYaw_, 0) * eng::fromEuler(addRotDrag.y, -addRotDrag.x, 0);
+  cam.setRotation(nlerp(cam.rotation(), target, kRotationBlend));
 
+  // Behind the rider along the camera's own heading: wherever the heading lags, the
+  // rider stays in the middle of the picture, and the camera never trails along the path.
   rotCam = cam.eulerAngles().y;
   const float r = eng::deg2rad(rotCam);
-  nextPos = center + Vec3{-std::sin(r) * distanceRatio, addHeight, -std::cos(r) * distanceRatio};
+  nextPos = follow + Vec3{-std::sin(r) * distanceRatio, addHeight, -std::cos(r) * distanceRatio};
 
   // Sideways shift while grinding, easing back afterwards.
   const Vec3 hn = eng::normalizedOrZero(h);
   velocityNormHoriz = hn;
   const Vec3 d = eng::angleAxis(90, eng::kUp) * hn;
   const bool sw = switched(skater);
+  Vec3 wanted{0};
   if (railOrEdge(skater)) {
     if (addRightOnGrind < 0.5f) addRightOnGrind += dt * 0.5f;
     ZureDir = d * addRightOnGrind;
-    nextPos += sw ? -ZureDir : ZureDir;
+    wanted = sw ? -ZureDir : ZureDir;
   } else if (addRightOnGrind > 0) {
     addRightOnGrind -= dt * 0.25f;
     ZureDir = d * addRightOnGrind;
     const bool plus = sw == skater->IsNollie;  // regular without nollie, switch with nollie
-    nextPos += plus ? ZureDir : -ZureDir;
+    wanted = plus ? ZureDir : -ZureDir;
   }
-  if (inAir) nextPos += ZureFor;
+  if (inAir) wanted += ZureFor;
+  // The offsets ease in and out, so the lift of a drop and the side of a grind never
+  // jump away when the rider lands or leaves the rail.
+  offset_ = eng::lerp(offset_, wanted, kOffsetBlend);
+  nextPos += offset_;
 
   if (timeInertiaLocator < 1) {
     cam.setPosition(eng::lerp(cam.position(), nextPos, timeInertiaLocator));
@@ -321,7 +416,10 @@ void CameraController::MenuTurntable() {
   }
 }
 
-void CameraController::SetSkatePosition() { mode = SKATE; }
+void CameraController::SetSkatePosition() {
+  mode = SKATE;
+  followReady_ = false;  // pick up from the view the camera comes from
+}
 
 void CameraController::SetMenuPosition() {
   mode = TABTOP;

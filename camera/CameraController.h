@@ -15,7 +15,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
-namespace eng { class Widget; }
+namespace eng { class Widget; class Camera; }
 class Skater;
 class ParkEditor;
 
@@ -42,10 +42,10 @@ class CameraController : public eng::Behaviour {
   float WaitSkateUpdate = 0;   // seconds; the skate follow only counts down while positive
   float velocityAngle = 0;     // degrees
   float rotCam = 0;            // degrees
-  float distanceRatio = 3;     // metres behind the skater
-  float addHeight = 1;         // metres above the body centre
-  float addRotVertical = 7;    // degrees of downward tilt
-  float RotOnAir = 34;         // degrees, tilt aimed at in the air
+  float distanceRatio = 5;     // metres behind the skater
+  float addHeight = 2;         // metres above the body centre
+  float addRotVertical = 6;    // degrees of downward tilt (Init sets the riding framing's)
+  float RotOnAir = 9;          // degrees, tilt aimed at in the air
   float addRightOnGrind = 0;   // metres of sideways shift
   float timeInertiaLocator = 1;
   bool onTunnel = false;
@@ -94,6 +94,10 @@ class CameraController : public eng::Behaviour {
   void SetGlow(bool on);
   eng::Vec3 GetHorizontalPosition() const;
 
+  // The downward tilt that puts the body centre of a rider `height` above and
+  // `distanceRatio` in front of the camera into the lower third of the picture.
+  float FramingTilt(float height) const;
+
   void sliderHChange(float v);
   void sliderVChange(float v);
 
@@ -121,6 +125,15 @@ class CameraController : public eng::Behaviour {
   eng::Transform* selected() const;
   void cursorScaling(float dis, bool all);
   void blendToLocator();
+  float frameBelow() const;  // degrees from the picture's middle down to the rider's place
+  void resetFollow();
+  mutable eng::Camera* camera_ = nullptr;  // for the field of view, found on first use
+  // Eased follow state: the heading the camera turns to, the height of the point it
+  // follows, and the grind and fall offsets actually applied.
+  bool followReady_ = false;
+  float followYaw_ = 0, followYawVel_ = 0;
+  float followY_ = 0, followYVel_ = 0;
+  eng::Vec3 offset_{0};
   bool dragging_ = false;
   bool turning_ = false;
   bool pinching_ = false;

@@ -28,6 +28,11 @@ std::vector<int> allKinds();
 const std::vector<std::string>& materialNames();
 eng::Material material(int id);
 
+// Makes the material and floor pictures ahead of registerAll(), on any thread (the
+// desktop does it while the window opens); registerAll() then takes them instead of
+// making its own.
+void prepareMaterialTextures();
+
 // Floor textures "Texture/jib/floor_00" ... "floor_09".
 constexpr int kFloorCount = 10;
 std::string floorTexturePath(int n);

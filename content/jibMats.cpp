@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "content/jibContent.h"
 #include "engine/resources.h"
@@ -152,15 +155,51 @@ std::string floorTexturePath(int n) {
   return buf;
 }
 
-void registerMaterialTextures() {
+namespace {
+struct Made {
+  std::string path;
+  std::shared_ptr<eng::Texture> tex;
+};
+
+std::vector<Made> makeMaterialTextures() {
+  std::vector<Made> out;
   for (size_t i = 0; i < std::size(kMats); ++i) {
     std::string path = std::string("Texture/jib/") + kMats[i].name;
-    eng::Resources::registerTexture(path, makeTexture(path, kMats[i].base, kMats[i].pattern, 101 + i));
+    out.push_back({path, makeTexture(path, kMats[i].base, kMats[i].pattern, uint32_t(101 + i))});
   }
   for (int f = 0; f < kFloorCount; ++f) {
     std::string path = floorTexturePath(f);
-    eng::Resources::registerTexture(path, makeTexture(path, kFloors[f].base, kFloors[f].pattern, 901 + f));
+    out.push_back({path, makeTexture(path, kFloors[f].base, kFloors[f].pattern, uint32_t(901 + f))});
   }
+  return out;
+}
+
+// Pictures made ahead, waiting for the first registration (which takes them, so a later
+// registration makes fresh ones as before).
+std::mutex gPreparedLock;
+std::vector<Made> gPrepared;
+bool gPreparedTaken = false;
+}  // namespace
+
+void prepareMaterialTextures() {
+  {
+    std::lock_guard<std::mutex> lock(gPreparedLock);
+    if (gPreparedTaken || !gPrepared.empty()) return;
+  }
+  std::vector<Made> made = makeMaterialTextures();
+  std::lock_guard<std::mutex> lock(gPreparedLock);
+  if (!gPreparedTaken && gPrepared.empty()) gPrepared = std::move(made);
+}
+
+void registerMaterialTextures() {
+  std::vector<Made> made;
+  {
+    std::lock_guard<std::mutex> lock(gPreparedLock);
+    made.swap(gPrepared);
+    gPreparedTaken = true;
+  }
+  if (made.empty()) made = makeMaterialTextures();
+  for (Made& m : made) eng::Resources::registerTexture(m.path, std::move(m.tex));
 }
 
 }  // namespace jibcontent

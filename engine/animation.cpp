@@ -27,7 +27,32 @@ struct Sampled {
   bool hasPos = false;
 };
 
-Sampled sampleChannel(const Channel& ch, float t) {
+// The slerp of the keys a and b of seg at f, the same arithmetic as glm::slerp with the
+// parts that only depend on the keys taken from seg.
+Quat slerpAlong(const Quat& x, const KeySegment& seg, float a) {
+  const Quat& z = seg.to;
+  if (seg.linear)
+    return Quat(glm::mix(x.w, z.w, a), glm::mix(x.x, z.x, a), glm::mix(x.y, z.y, a), glm::mix(x.z, z.z, a));
+  return (std::sin((1.f - a) * seg.angle) * x + std::sin(a * seg.angle) * z) / seg.sinAngle;
+}
+
+KeySegment segmentOf(const Quat& x, const Quat& y) {
+  KeySegment seg;
+  seg.to = y;
+  float cosTheta = glm::dot(x, y);
+  if (cosTheta < 0.f) {
+    seg.to = -y;
+    cosTheta = -cosTheta;
+  }
+  seg.linear = cosTheta > 1.f - glm::epsilon<float>();
+  if (!seg.linear) {
+    seg.angle = std::acos(cosTheta);
+    seg.sinAngle = std::sin(seg.angle);
+  }
+  return seg;
+}
+
+Sampled sampleChannel(const Channel& ch, const std::vector<KeySegment>& segs, float t) {
   Sampled out;
   const auto& k = ch.keys;
   auto it = std::upper_bound(k.begin(), k.end(), t, [](float v, const Keyframe& kf) { return v < kf.time; });
@@ -42,7 +67,7 @@ Sampled sampleChannel(const Channel& ch, float t) {
   const Keyframe& a = *(it - 1);
   float span = b.time - a.time;
   float f = span > 0 ? (t - a.time) / span : 1.f;
-  out.rot = glm::normalize(glm::slerp(a.rotation, b.rotation, f));
+  out.rot = glm::normalize(slerpAlong(a.rotation, segs[size_t(it - k.begin()) - 1], f));
   if (a.hasPosition && b.hasPosition) {
     out.pos = a.position + (b.position - a.position) * f;
     out.hasPos = true;
@@ -51,6 +76,15 @@ Sampled sampleChannel(const Channel& ch, float t) {
     out.hasPos = true;
   }
   return out;
+}
+
+// Positive zero, as stopState writes it (not -0, which would read back differently).
+bool plusZero(float x) { return x == 0 && !std::signbit(x); }
+
+// Stopped, silent and rewound: play, fades, stepping and posing leave such a clip as it is.
+bool atRest(const ClipState& s) {
+  return !s.enabled && plusZero(s.weight) && plusZero(s.targetWeight) && plusZero(s.fadeRate) && plusZero(s.time) &&
+         s.fresh;
 }
 
 uint64_t mix(uint64_t h, uint64_t v) {
@@ -78,17 +112,38 @@ void AnimationPlayer::addClip(std::shared_ptr<const Clip> clip) {
                       std::any_of(ch.keys.begin(), ch.keys.end(), [](const Keyframe& k) { return k.hasPosition; });
     slots.push_back(int(it - driven_.begin()));
   }
-  channelSlots_[clip->name] = std::move(slots);
-  ClipState& s = states_[clip->name];
+  auto it = states_.try_emplace(clip->name).first;
+  it->second.slots = std::move(slots);
+  it->second.segments.clear();
+  ClipState& s = it->second.state;
   s.clip = std::move(clip);
   if (s.time > s.clip->length && !s.clip->loop) s.time = s.clip->length;
+  makeLive(it);
+}
+
+void AnimationPlayer::makeLive(EntryIt it) {
+  if (it->second.live || atRest(it->second.state)) return;
+  it->second.live = true;
+  auto at = std::lower_bound(live_.begin(), live_.end(), it,
+                             [](const EntryIt& a, const EntryIt& b) { return a->first < b->first; });
+  live_.insert(at, it);
+}
+
+void AnimationPlayer::dropResting() {
+  live_.erase(std::remove_if(live_.begin(), live_.end(),
+                             [](const EntryIt& e) {
+                               if (!atRest(e->second.state)) return false;
+                               e->second.live = false;
+                               return true;
+                             }),
+              live_.end());
 }
 
 bool AnimationPlayer::hasClip(const std::string& name) const { return states_.count(name) > 0; }
 
 std::vector<std::string> AnimationPlayer::clipNames() const {
   std::vector<std::string> out;
-  for (auto& [n, s] : states_) out.push_back(n);
+  for (auto& [n, e] : states_) out.push_back(n);
   return out;
 }
 
@@ -105,14 +160,16 @@ bool AnimationPlayer::play(const std::string& name) {
     Log::warning("AnimationPlayer: no clip \"" + name + "\"");
     return false;
   }
-  for (auto& [n, s] : states_)
-    if (n != name) stopState(s);
-  ClipState& s = it->second;
+  for (EntryIt e : live_)
+    if (e != it) stopState(e->second.state);
+  ClipState& s = it->second.state;
   s.time = 0;
   s.fresh = true;
   s.enabled = true;
   s.weight = s.targetWeight = 1;
   s.fadeRate = 0;
+  makeLive(it);
+  dropResting();
   current_ = name;
   return true;
 }
@@ -123,20 +180,21 @@ bool AnimationPlayer::crossFade(const std::string& name, float t) {
     Log::warning("AnimationPlayer: no clip \"" + name + "\"");
     return false;
   }
-  ClipState& target = it->second;
+  ClipState& target = it->second.state;
   if (!target.enabled && !target.clip->loop && target.time >= target.clip->length) {
     target.time = 0;  // a finished once clip plays again
     target.fresh = true;
   }
   if (!std::isfinite(t) || t <= 0) {
-    for (auto& [n, s] : states_)
-      if (n != name) stopState(s);
+    for (EntryIt e : live_)
+      if (e != it) stopState(e->second.state);
     target.enabled = true;
     target.weight = target.targetWeight = 1;
     target.fadeRate = 0;
   } else {
-    for (auto& [n, s] : states_) {
-      if (n == name) continue;
+    for (EntryIt e : live_) {
+      if (e == it) continue;
+      ClipState& s = e->second.state;
       if (s.weight <= 0) {
         if (s.enabled || s.weight < 0) stopState(s);
         continue;
@@ -150,57 +208,61 @@ bool AnimationPlayer::crossFade(const std::string& name, float t) {
     target.fadeRate = (1 - target.weight) / t;
     if (target.fadeRate <= 0) target.weight = 1;
   }
+  makeLive(it);
+  dropResting();
   current_ = name;
   return true;
 }
 
 void AnimationPlayer::stop() {
-  for (auto& [n, s] : states_) stopState(s);
+  for (EntryIt e : live_) stopState(e->second.state);
+  dropResting();
 }
 
 bool AnimationPlayer::isPlaying(const std::string& name) const {
   auto it = states_.find(name);
-  return it != states_.end() && it->second.enabled;
+  return it != states_.end() && it->second.state.enabled;
 }
 
 bool AnimationPlayer::isPlaying() const {
-  for (auto& [n, s] : states_)
-    if (s.enabled) return true;
+  for (EntryIt e : live_)
+    if (e->second.state.enabled) return true;
   return false;
 }
 
 float AnimationPlayer::normalizedTime(const std::string& name) const {
   auto it = states_.find(name);
-  return it == states_.end() ? 0.f : it->second.normalizedTime();
+  return it == states_.end() ? 0.f : it->second.state.normalizedTime();
 }
 
 void AnimationPlayer::setNormalizedTime(const std::string& name, float t) {
   auto it = states_.find(name);
   if (it == states_.end() || !std::isfinite(t)) return;
-  ClipState& s = it->second;
+  ClipState& s = it->second.state;
   s.time = t * s.clip->length;
   if (!s.clip->loop) s.time = std::clamp(s.time, 0.f, s.clip->length);
   s.fresh = true;
+  makeLive(it);
 }
 
 float AnimationPlayer::speed(const std::string& name) const {
   auto it = states_.find(name);
-  return it == states_.end() ? 0.f : it->second.speed;
+  return it == states_.end() ? 0.f : it->second.state.speed;
 }
 
 void AnimationPlayer::setSpeed(const std::string& name, float sp) {
   auto it = states_.find(name);
-  if (it != states_.end() && std::isfinite(sp)) it->second.speed = sp;
+  if (it != states_.end() && std::isfinite(sp)) it->second.state.speed = sp;
 }
 
 float AnimationPlayer::weight(const std::string& name) const {
   auto it = states_.find(name);
-  return it == states_.end() ? 0.f : it->second.weight;
+  return it == states_.end() ? 0.f : it->second.state.weight;
 }
 
 const ClipState* AnimationPlayer::state(const std::string& name) const {
   auto it = states_.find(name);
-  return it == states_.end() ? nullptr : &it->second;
+  return it == states_.end() ? nullptr : &it->second.state;
 }
 
 void AnimationPlayer::bind(const std::string& eventName, std::function<void()> fn) {
@@ -219,7 +281,8 @@ void AnimationPlayer::advance(float dt) {
   // Keeps a clip alive while its events are collected (a handler may replace clips).
   std::vector<std::shared_ptr<const Clip>> keep;
 
-  for (auto& [n, s] : states_) {
+  for (EntryIt e : live_) {
+    ClipState& s = e->second.state;
     // Weights first: a clip that fades out during this step is silent for it.
     if (s.fadeRate > 0) {
       if (s.weight < s.targetWeight) s.weight = std::min(s.targetWeight, s.weight + s.fadeRate * dt);
@@ -270,6 +333,7 @@ void AnimationPlayer::advance(float dt) {
     s.fresh = false;
     if (ended) s.enabled = false;  // holds at its end with its weight
   }
+  dropResting();
 
   sample();
 
@@ -284,6 +348,8 @@ void AnimationPlayer::advance(float dt) {
 
 void AnimationPlayer::refreshBones() {
   if (!gameObject()) return;
+  if (bonesValid_ && treeSeen_ == Transform::treeChanges()) return;
+  treeSeen_ = Transform::treeChanges();
   // Signature of the tree below: node pointers and their depths.
   uint64_t sig = 0x12345;
   std::vector<std::pair<Transform*, int>> stack;
@@ -333,17 +399,12 @@ Transform* AnimationPlayer::boneFor(const std::string& name) {
 void AnimationPlayer::sample() {
   if (!gameObject()) return;
   bool any = false;
-  for (auto& [n, s] : states_)
-    if (s.weight > 0) any = true;
+  for (EntryIt e : live_)
+    if (e->second.state.weight > 0) any = true;
   if (!any) return;
   refreshBones();
 
-  struct Acc {
-    Quat rot{1, 0, 0, 0};
-    Vec3 pos{0};
-    float w = 0;
-  };
-  std::vector<Acc> acc(driven_.size());
+  acc_.assign(driven_.size(), Acc{});
   auto blend = [](Acc& a, const Quat& q, const Vec3& p, float w) {
     if (w <= 0) return;
     if (a.w <= 0) {
@@ -356,26 +417,40 @@ void AnimationPlayer::sample() {
     a.w += w;
   };
 
-  for (auto& [n, s] : states_) {
+  for (EntryIt e : live_) {
+    const ClipState& s = e->second.state;
     if (s.weight <= 0) continue;
-    const std::vector<int>& slots = channelSlots_[n];
+    const std::vector<int>& slots = e->second.slots;
+    const std::vector<Channel>& channels = s.clip->channels;
+    auto& segs = e->second.segments;
+    if (segs.size() != channels.size()) {
+      segs.assign(channels.size(), {});
+      for (size_t i = 0; i < channels.size(); ++i)
+        for (size_t j = 1; j < channels[i].keys.size(); ++j)
+          segs[i].push_back(segmentOf(channels[i].keys[j - 1].rotation, channels[i].keys[j].rotation));
+    }
     float lt = clipLocalTime(s);
-    for (size_t i = 0; i < s.clip->channels.size() && i < slots.size(); ++i) {
+    for (size_t i = 0; i < channels.size() && i < slots.size(); ++i) {
       int slot = slots[i];
       if (slot < 0 || !driven_[slot].bone) continue;
-      Sampled v = sampleChannel(s.clip->channels[i], lt);
-      blend(acc[slot], v.rot, v.hasPos ? v.pos : driven_[slot].bone->restPos, s.weight);
+      Sampled v = sampleChannel(channels[i], segs[i], lt);
+      blend(acc_[slot], v.rot, v.hasPos ? v.pos : driven_[slot].bone->restPos, s.weight);
     }
   }
   // Every bone any clip drives takes part, so a faded-out clip's bones return to rest.
+  poses_.clear();
   for (size_t i = 0; i < driven_.size(); ++i) {
     const Driven& d = driven_[i];
     if (!d.bone) continue;
-    Acc& a = acc[i];
+    Acc& a = acc_[i];
     if (a.w < 1) blend(a, d.bone->restRot, d.bone->restPos, 1 - a.w);
-    d.bone->transform->setLocalRotation(glm::normalize(a.rot));
-    if (d.hasPosition) d.bone->transform->setLocalPosition(a.pos / a.w);
+    Transform::LocalPose& p = poses_.emplace_back();
+    p.t = d.bone->transform;
+    p.rot = glm::normalize(a.rot);
+    p.hasPos = d.hasPosition;
+    if (d.hasPosition) p.pos = a.pos / a.w;
   }
+  Transform::setLocalPoses(transform(), poses_);
 }
 
 }  // namespace eng

@@ -29,6 +29,15 @@ struct Channel {
   std::vector<Keyframe> keys;  // sorted by time
 };
 
+// What a slerp between two neighbouring keys needs that does not depend on the time: the
+// far key on the short way round and the angle. The player works it out once per clip.
+struct KeySegment {
+  Quat to{1, 0, 0, 0};
+  float angle = 0;
+  float sinAngle = 0;
+  bool linear = false;  // the keys nearly agree: a straight blend
+};
+
 struct ClipEvent {
   float time = 0;      // seconds
   std::string name;
@@ -116,18 +125,38 @@ class AnimationPlayer : public Component {
     bool hasPosition = false;
     Bone* bone = nullptr;  // into bones_, renewed with it
   };
+  // A clip with the slot of each of its channels in driven_.
+  struct Entry {
+    ClipState state;
+    std::vector<int> slots;
+    std::vector<std::vector<KeySegment>> segments;  // per channel, per key after the first; on first pose
+    bool live = false;  // listed in live_
+  };
+  using EntryIt = std::map<std::string, Entry>::iterator;
+  struct Acc {
+    Quat rot{1, 0, 0, 0};
+    Vec3 pos{0};
+    float w = 0;
+  };
   void refreshBones();
   void stopState(ClipState& s);
-  std::map<std::string, ClipState> states_;
+  // live_ lists, in name order, every clip that is not at rest (stopped, weight 0, time 0):
+  // only those can change or pose anything, so a rig with a hundred clips walks a few.
+  void makeLive(EntryIt it);
+  void dropResting();
+  std::map<std::string, Entry> states_;
+  std::vector<EntryIt> live_;
   std::map<std::string, std::vector<std::function<void()>>> handlers_;
   // Bones by name below the player's object. The lookup is redone only when the
-  // hierarchy below changes (seen through a cheap signature of the tree), so a rebuilt
-  // avatar never leaves stale pointers behind.
+  // hierarchy below changes (seen through a cheap signature of the tree, taken only when
+  // some hierarchy changed at all), so a rebuilt avatar never leaves stale pointers behind.
   std::map<std::string, Bone> bones_;
   uint64_t treeSignature_ = 0;
+  uint64_t treeSeen_ = 0;  // Transform::treeChanges() when the signature was taken
   bool bonesValid_ = false;
   std::vector<Driven> driven_;
-  std::map<std::string, std::vector<int>> channelSlots_;  // per clip: slot of each channel
+  std::vector<Acc> acc_;  // per driven bone, reused by every sample
+  std::vector<Transform::LocalPose> poses_;  // likewise
   std::string current_;
 };
 

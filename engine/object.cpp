@@ -11,7 +11,9 @@ namespace {
 uint64_t gVersion = 1;
 uint64_t gParentChanges = 1;
 uint64_t gStructure = 1;
-uint64_t gActivation = 1;
+uint64_t gScaleChanges = 1;  // bumped by every new local scale
+using detail::gActivation;
+using detail::gTreeChanges;
 }
 
 // ---- layers ----
@@ -47,34 +49,89 @@ void Transform::stampChildren(uint64_t v) {
     c->stampChildren(v);
   }
 }
+// Below a transform posed in the batch (version_ newer than `before`) every node takes the
+// newest such version above it, as the last of the one-by-one stamps would have left it.
+void Transform::stampSince(uint64_t before, uint64_t inherited) {
+  if (inherited) inherited_ = inherited;
+  if (version_ > before && version_ > inherited) inherited = version_;
+  for (Transform* c : children_) c->stampSince(before, inherited);
+}
+void Transform::setLocalPoses(Transform& root, const std::vector<LocalPose>& poses) {
+  bool inside = true;
+  for (const LocalPose& p : poses) inside = inside && p.t && p.t->isChildOf(&root);
+  if (!inside) {
+    for (const LocalPose& p : poses) {
+      if (!p.t) continue;
+      p.t->setLocalRotation(p.rot);
+      if (p.hasPos) p.t->setLocalPosition(p.pos);
+    }
+    return;
+  }
+  const uint64_t before = gVersion;
+  for (const LocalPose& p : poses) {
+    p.t->localRot_ = glm::normalize(p.rot);
+    p.t->version_ = ++gVersion;
+    if (p.hasPos) {
+      p.t->localPos_ = p.pos;
+      p.t->version_ = ++gVersion;
+    }
+  }
+  if (gVersion != before) root.stampSince(before, 0);
+}
 uint64_t Transform::changeCount() { return gVersion; }
 uint64_t Transform::parentChanges() { return gParentChanges; }
+uint64_t Transform::treeChanges() { return gTreeChanges; }
+void Transform::noteTreeChange() { ++gTreeChanges; }
 uint64_t Component::structureChanges() { return gStructure; }
 uint64_t GameObject::activationChanges() { return gActivation; }
 void GameObject::noteActivationChange() { ++gActivation; }
 Component::~Component() { ++gStructure; }
-uint64_t Transform::version() const {
-  return std::max(version_, inherited_);
-}
 
 void Transform::setLocalPosition(const Vec3& p) { localPos_ = p; touch(); }
 void Transform::setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); touch(); }
-void Transform::setLocalScale(const Vec3& s) { localScale_ = s; touch(); }
+void Transform::setLocalScale(const Vec3& s) {
+  localScale_ = s;
+  ++gScaleChanges;
+  touch();
+}
 Vec3 Transform::localEulerAngles() const { return toEuler(localRot_); }
 void Transform::setLocalEulerAngles(const Vec3& e) { setLocalRotation(fromEuler(e)); }
 
+// The caches are keyed on version(), which takes a new value whenever this transform or
+// any parent changes (and never returns to an old one), so a hit is exactly the value a
+// fresh computation would give.
 Mat4 Transform::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
-  return parent_ ? parent_->localToWorld() * m : m;
+  const uint64_t v = version();
+  if (worldAt_ != v) {
+    Mat4 m = glm::translate(Mat4(1), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1), localScale_);
+    world_ = parent_ ? parent_->localToWorld() * m : m;
+    worldAt_ = v;
+  }
+  return world_;
 }
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
-Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+Quat Transform::rotation() const {
+  if (!parent_) return localRot_;
+  const uint64_t v = version();
+  if (rotAt_ != v) {
+    worldRot_ = parent_->rotation() * localRot_;
+    rotAt_ = v;
+  }
+  return worldRot_;
+}
+// Scales change far less often than poses: the kept value holds until any scale or any
+// parent changes anywhere.
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale_;
-  for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
-  return s;
+  const uint64_t v = gScaleChanges + gTreeChanges;
+  if (scaleAt_ != v) {
+    Vec3 s = localScale_;
+    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    worldScale_ = s;
+    scaleAt_ = v;
+  }
+  return worldScale_;
 }
 void Transform::setPosition(const Vec3& p) {
   localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
@@ -86,9 +143,14 @@ void Transform::setRotation(const Quat& q) {
 }
 Vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
 void Transform::setEulerAngles(const Vec3& e) { setRotation(fromEuler(e)); }
+// The same as setPosition then setRotation, versions included, but the subtree is stamped
+// once: the first stamp would only be overwritten by the second, and nothing in between
+// reads below this transform.
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-  setPosition(p);
-  setRotation(q);
+  localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  version_ = ++gVersion;
+  localRot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+  touch();
 }
 
 Vec3 Transform::forward() const { return rotation() * kForward; }
@@ -145,6 +207,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   ++gParentChanges;
+  ++gTreeChanges;
   if (parent_) parent_->children_.push_back(this);
   inherited_ = parent_ ? parent_->version() : 0;
   if (worldPositionStays) {
@@ -152,6 +215,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     setRotation(wr);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    ++gScaleChanges;
   }
   touch();
   owner_->propagateActive(wasActive);
@@ -192,7 +256,6 @@ void Component::setEnabled(bool on) {
   ++gActivation;
   onEnabledChanged();
 }
-bool Component::isActiveAndEnabled() const { return enabled_ && go_ && go_->activeInHierarchy() && !go_->isDestroyed(); }
 
 void Behaviour::onEnabledChanged() {
   bool now = isActiveAndEnabled();
@@ -258,10 +321,15 @@ void GameObject::dontDestroyOnLoad(GameObject* go) {
   if (go) go->transform().root()->gameObject()->keepOnLoad_ = true;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject()->active_) return false;
-  return true;
+// Only an activation or a change of parents changes the answer; both counters only grow, so
+// their sum names the state of the whole scene.
+bool GameObject::refreshActive() const {
+  bool on = true;
+  for (const Transform* t = &transform_; t && on; t = t->parent())
+    if (!t->gameObject()->active_) on = false;
+  activeCached_ = on;
+  activeAt_ = gActivation + gTreeChanges;
+  return on;
 }
 
 void GameObject::setActive(bool on) {

@@ -33,6 +33,13 @@ std::string name(int layer);
 
 enum class Space { Self, World };
 
+namespace detail {
+// The counters behind activationChanges() and treeChanges(), here so the cached
+// activeInHierarchy() test inlines; only object.cpp and world.cpp bump them.
+inline uint64_t gActivation = 1;
+inline uint64_t gTreeChanges = 1;
+}  // namespace detail
+
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
@@ -50,6 +57,18 @@ class Transform {
   void setLocalScale(const Vec3& s);
   Vec3 localEulerAngles() const;
   void setLocalEulerAngles(const Vec3& e);
+
+  // Poses many transforms of one subtree at once (an animated rig): values, versions and
+  // change counts come out exactly as setLocalRotation, then setLocalPosition when hasPos,
+  // on each in turn would leave them, but the change stamps walk the subtree only once.
+  // Every posed transform must lie below `root` (or be it); otherwise they are set one by one.
+  struct LocalPose {
+    Transform* t = nullptr;
+    Quat rot{1, 0, 0, 0};
+    Vec3 pos{0};
+    bool hasPos = false;
+  };
+  static void setLocalPoses(Transform& root, const std::vector<LocalPose>& poses);
 
   // World values.
   Vec3 position() const;
@@ -94,16 +113,21 @@ class Transform {
 
   // Bumped on every change of this transform or any parent; lets physics and the
   // renderer see whether a world matrix moved since they last looked.
-  uint64_t version() const;
+  uint64_t version() const { return version_ < inherited_ ? inherited_ : version_; }
   // Bumped by every change of any transform: a cheap "did anything move?" test.
   static uint64_t changeCount();
   // Bumped whenever any transform gets another parent.
   static uint64_t parentChanges();
+  // Bumped by every new parent and by every destroyed object leaving its parent: while it
+  // stays the same, no hierarchy anywhere has changed shape.
+  static uint64_t treeChanges();
 
  private:
   friend class World;
+  static void noteTreeChange();
   void touch();
   void stampChildren(uint64_t v);
+  void stampSince(uint64_t before, uint64_t inherited);
   GameObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -112,6 +136,15 @@ class Transform {
   Vec3 localScale_{1};
   uint64_t version_ = 1;
   uint64_t inherited_ = 0;  // the latest change of any parent
+  // World values as last computed, each with the version() it was computed at: read far
+  // more often than they change (physics, bots, the camera), and a deep rig multiplies
+  // the walk up the parents.
+  mutable Mat4 world_{1};
+  mutable Quat worldRot_{1, 0, 0, 0};
+  mutable Vec3 worldScale_{1};
+  mutable uint64_t worldAt_ = 0;
+  mutable uint64_t rotAt_ = 0;
+  mutable uint64_t scaleAt_ = 0;  // scale plus tree changes, not version()
 };
 
 class Component {
@@ -197,7 +230,9 @@ class GameObject {
   static void noteActivationChange();
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    return activeAt_ == detail::gActivation + detail::gTreeChanges ? activeCached_ : refreshActive();
+  }
   void setActive(bool on);
   bool isDestroyed() const { return destroyed_; }
   bool compareTag(const std::string& t) const { return tag == t; }
@@ -260,13 +295,21 @@ class GameObject {
   }
   void attach(std::unique_ptr<Component> c);
   void propagateActive(bool wasActive);
+  bool refreshActive() const;
 
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
+  mutable bool activeCached_ = false;  // activeInHierarchy() as of activeAt_
+  mutable uint64_t activeAt_ = 0;      // activation plus parent changes when cached
   bool destroyed_ = false;
   bool keepOnLoad_ = false;
   uint64_t id_ = 0;
 };
+
+// Called for every behaviour three times a frame and for every collider by the physics.
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && go_ && go_->activeInHierarchy() && !go_->isDestroyed();
+}
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/physics.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -48,16 +49,18 @@ class PassDispatcher : public btCollisionDispatcher {
   enum Pass { All, Solids, Triggers };
   explicit PassDispatcher(btCollisionConfiguration* c) : btCollisionDispatcher(c) { setNearCallback(nearPass); }
   Pass pass = All;
+  // Settles a trigger pair without Bullet's narrow phase where that is sure; true when done.
+  bool (*settle)(void* owner, const btCollisionObject* o0, const btCollisionObject* o1) = nullptr;
+  void* owner = nullptr;
 
  private:
   static void nearPass(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    Pass p = static_cast<PassDispatcher&>(d).pass;
-    if (p != All) {
-      auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-      auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-      bool trigger = isTriggerObject(o0) || isTriggerObject(o1);
-      if (trigger != (p == Triggers)) return;
-    }
+    auto& self = static_cast<PassDispatcher&>(d);
+    auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    bool trigger = isTriggerObject(o0) || isTriggerObject(o1);
+    if (self.pass != All && trigger != (self.pass == Triggers)) return;
+    if (trigger && self.settle && self.settle(self.owner, o0, o1)) return;
     defaultNearCallback(pair, d, info);
   }
 };
@@ -171,6 +174,7 @@ struct ColliderRec {
   bool inWorld = false;
   bool awake = false;
   bool bodyTrigger = false;  // in the broadphase group of triggers riding on a body
+  bool refilter = false;     // the body it belongs to changed: its pairs are made again
   BodyRec* body = nullptr;  // the body whose shape it is part of
   RigidBody* attached = nullptr;
   int child = 0;
@@ -200,6 +204,24 @@ uint64_t serialOf(const btCollisionObject* o) {
   return 0;
 }
 
+// The body a Bullet object belongs to, if any.
+const RigidBody* partOf(const btCollisionObject* o) {
+  if (o->getUserIndex() == kColliderRec) return static_cast<const ColliderRec*>(o->getUserPointer())->attached;
+  if (o->getUserIndex() == kBodyRec) return static_cast<const BodyRec*>(o->getUserPointer())->b;
+  return nullptr;
+}
+
+// Besides the groups: two parts of one body (its shape, the triggers riding on it) never
+// report each other, so their pair is never made.
+struct PartFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const RigidBody* a = partOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    return !a || a != partOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+  }
+};
+
 // Solves each group's contacts in the order of the records' serials: Bullet's own order
 // follows the history of every pair in the world, so contacts that have nothing to do
 // with a body could change the last digits of how it lands.
@@ -224,11 +246,19 @@ struct PhysicsImpl {
   explicit PhysicsImpl(Physics* p) : self(p) {
     world.setGravity(btVector3(0, 0, 0));
     world.setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&partFilter);
+    // A moving object's box in Bullet's tree reaches ahead of it by its own size in the
+    // direction it moves: a skater's probes are re-sorted into the tree every few steps
+    // instead of every step, for a few more candidate pairs.
+    broadphase.m_prediction = 2;
+    dispatcher.settle = settleTrigger;
+    dispatcher.owner = this;
     gCalculateCombinedFrictionCallback = averageFriction;
     gCalculateCombinedRestitutionCallback = averageRestitution;
   }
 
   Physics* self;
+  PartFilter partFilter;
   btDefaultCollisionConfiguration config;
   PassDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -245,7 +275,8 @@ struct PhysicsImpl {
   bool idleStale = true;           // some collider came or went, or changed its activity
   uint64_t seenChanges = 0;
   uint64_t seenParents = 0, seenStructure = 0, seenActivation = 0;
-  bool deferAabbs = false;  // inside a step: its collision passes bring the bounds up to date  // hierarchy and component counts last synced
+  bool deferAabbs = false;    // inside a step: its collision passes bring the bounds up to date
+  bool holdTriggers = false;  // before the step's own pass: moved triggers wait for the sync after it
   bool dirty = true;  // something changed that the transforms do not show
   float lastDt = 0.02f;
 
@@ -257,6 +288,8 @@ struct PhysicsImpl {
   };
   std::vector<Pair> pairs;  // touching after the last step, sorted
   std::vector<Event> events;
+  uint64_t forgets = 0;  // records freed so far
+  std::vector<std::pair<ColliderRec*, ColliderRec*>> settled;  // touching, found without Bullet's narrow phase
 
   // ---- records ----
   ColliderRec* adopt(Collider* c) {
@@ -671,9 +704,10 @@ struct PhysicsImpl {
       ColliderRec* r = rp.get();
       if (r->dying) continue;
       Collider* c = r->c;
-      // Nothing about it changed since the last look.
-      if ((light || !activity) && r->active && !all && !r->attachDirty && !r->shapeDirty &&
-          r->tf->version() == c->syncedVersion)
+      // Nothing about it changed since the last look, unless it went inactive (left to the
+      // step when only a query looks).
+      if (r->active && !all && !r->attachDirty && !r->shapeDirty && r->tf->version() == c->syncedVersion &&
+          (light || !activity || c->isActiveAndEnabled()))
         continue;
       // Queries never see the IgnoreRaycast layer: its moved triggers wait for the step.
       if (light && r->active && !r->body && !all && !r->attachDirty && !r->shapeDirty &&
@@ -693,22 +727,33 @@ struct PhysicsImpl {
       BodyRec* host = r->body;
       // The body a collider belongs to changes only with the hierarchy or the components.
       if (all || r->attachDirty || !r->active) {
+        const RigidBody* was = r->attached;
         host = hostOf(r);
+        // Its pairs were filtered by the body it belonged to: they are made afresh.
+        if (r->attached != was) r->refilter = true;
         r->attachDirty = false;
       }
       bool rebuild = r->shapeDirty || !r->shape || (moved && scaleChanged(r));
       bool regroup = r->active && !r->body && c->isTrigger() && r->bodyTrigger != ridesBody(r);
-      if (!r->active || host != r->body || rebuild || regroup) {
+      if (!r->active || host != r->body || rebuild || regroup || r->refilter) {
+        r->refilter = false;
         detach(r);
         if (rebuild) buildShape(r);
         attach(r, host);
         r->active = true;
         idleStale = true;
       } else if (moved) {
-        if (r->body)
+        if (r->body) {
           updateLocal(r);
-        else
+        } else if (holdTriggers && c->isTrigger()) {
+          // The step's own pass does not test triggers: the sync after it places them.
+          // Awake, the pass finds its bounds unchanged, which keeps it among Bullet's moving
+          // objects (a trigger left out of a pass is moved to the still ones and back).
+          if (r->inWorld) wake(r);
+          continue;
+        } else {
           place(r);
+        }
       }
       c->syncedVersion = ver;
     }
@@ -811,6 +856,53 @@ struct PhysicsImpl {
     }
   }
 
+  // A sphere against a box needs no search: the distance of the sphere's centre from the
+  // box's core (Bullet rounds a box's edges by its margin) tells whether they touch. Only
+  // answers that no rounding could turn are given here; close calls, a centre near the
+  // core's faces and every other pair of shapes go to Bullet. A pair neither side of which
+  // moved keeps its last answer, as Bullet keeps its contacts.
+  static bool settleTrigger(void* owner, const btCollisionObject* o0, const btCollisionObject* o1) {
+    auto* self = static_cast<PhysicsImpl*>(owner);
+    if (o0->getUserIndex() != kColliderRec || o1->getUserIndex() != kColliderRec) return false;
+    const btCollisionObject* ball = o0;
+    const btCollisionObject* block = o1;
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) std::swap(ball, block);
+    if (ball->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+        block->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+      return false;
+    auto* a = static_cast<ColliderRec*>(o0->getUserPointer());
+    auto* b = static_cast<ColliderRec*>(o1->getUserPointer());
+    if (!o0->isActive() && !o1->isActive()) {
+      Pair key(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+      if (std::binary_search(self->pairs.begin(), self->pairs.end(), key)) self->settled.emplace_back(a, b);
+      return true;
+    }
+    constexpr float kSure = 1e-3f;      // far beyond the error of Bullet's distances
+    constexpr float kSureCore = 1e-2f;  // nearer the core Bullet may switch to its depth solver
+    auto* box = static_cast<const btBoxShape*>(block->getCollisionShape());
+    auto* sphere = static_cast<const btSphereShape*>(ball->getCollisionShape());
+    btVector3 c = block->getWorldTransform().invXform(ball->getWorldTransform().getOrigin());
+    const btVector3& core = box->getHalfExtentsWithoutMargin();
+    btVector3 out(std::max(std::fabs(c.x()) - core.x(), 0.0f), std::max(std::fabs(c.y()) - core.y(), 0.0f),
+                  std::max(std::fabs(c.z()) - core.z(), 0.0f));
+    float coreDist = out.length();
+    if (coreDist == 0) {
+      // The centre is inside the core: well inside, the sphere touches.
+      float depth = std::min(core.x() - std::fabs(c.x()), std::min(core.y() - std::fabs(c.y()), core.z() - std::fabs(c.z())));
+      if (depth < kSureCore) return false;
+      self->settled.emplace_back(a, b);
+      return true;
+    }
+    if (coreDist < kSureCore) return false;
+    float d = coreDist - sphere->getRadius() - box->getMargin();
+    if (d > kTouch + kSure) return true;
+    if (d < kTouch - kSure) {
+      self->settled.emplace_back(a, b);
+      return true;
+    }
+    return false;
+  }
+
   void clearTriggerContacts() {
     forTriggerManifolds([](btPersistentManifold* m, const btCollisionObject* o0, const btCollisionObject* o1) {
       if (o0->isActive() || o1->isActive()) m->clearManifold();
@@ -819,18 +911,21 @@ struct PhysicsImpl {
 
   void collectPairs() {
     std::vector<Pair> cur;
+    auto touch = [&](const ColliderRec* a, const ColliderRec* b) {
+      if (!a || !b || a == b || !a->active || !b->active) return;
+      if (!a->c->isTrigger() && !b->c->isTrigger()) return;
+      if (samePart(a, b)) return;
+      cur.emplace_back(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+    };
     forTriggerManifolds([&](btPersistentManifold* m, const btCollisionObject* o0, const btCollisionObject* o1) {
       for (int j = 0; j < m->getNumContacts(); ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
         if (pt.getDistance() > kTouch) continue;
-        ColliderRec* a = recOf(o0, pt.m_index0);
-        ColliderRec* b = recOf(o1, pt.m_index1);
-        if (!a || !b || a == b || !a->active || !b->active) continue;
-        if (!a->c->isTrigger() && !b->c->isTrigger()) continue;
-        if (samePart(a, b)) continue;
-        cur.emplace_back(std::min(a->serial, b->serial), std::max(a->serial, b->serial));
+        touch(recOf(o0, pt.m_index0), recOf(o1, pt.m_index1));
       }
     });
+    for (auto [a, b] : settled) touch(a, b);
+    settled.clear();
     std::sort(cur.begin(), cur.end());
     cur.erase(std::unique(cur.begin(), cur.end()), cur.end());
     size_t i = 0, j = 0;
@@ -858,13 +953,34 @@ struct PhysicsImpl {
 
   void callHooks(GameObject* go, Kind kind, uint64_t recv, uint64_t other) {
     if (!go || go->isDestroyed() || !go->activeInHierarchy()) return;
-    std::vector<Behaviour*> bs;
+    // The behaviours as they are now; a handler may add or remove some, or free colliders.
+    // Most objects have a few: they are kept on the stack (handlers may report again).
+    constexpr size_t kInline = 16;
+    Behaviour* inline_[kInline];
+    std::vector<Behaviour*> more;
+    size_t n = 0;
     for (auto& c : go->components())
-      if (Behaviour* b = c->asBehaviour()) bs.push_back(b);
-    for (Behaviour* b : bs) {
-      ColliderRec* o = find(other);
-      if (!o || !find(recv)) return;
-      if (go->isDestroyed() || !stillHas(go, b) || !b->isActiveAndEnabled()) continue;
+      if (Behaviour* b = c->asBehaviour()) {
+        if (n < kInline)
+          inline_[n] = b;
+        else
+          more.push_back(b);
+        ++n;
+      }
+    const uint64_t structure = Component::structureChanges();
+    uint64_t checked = forgets - 1;  // the generation of records last looked up
+    ColliderRec* o = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = i < kInline ? inline_[i] : more[i - kInline];
+      // Records go only when a collider is freed: look again only after that.
+      if (checked != forgets) {
+        o = find(other);
+        if (!o || !find(recv)) return;
+        checked = forgets;
+      }
+      if (go->isDestroyed() || (Component::structureChanges() != structure && !stillHas(go, b)) ||
+          !b->isActiveAndEnabled())
+        continue;
       Collider& oc = *o->c;
       if (kind == Enter)
         b->onTriggerEnter(oc);
@@ -923,6 +1039,7 @@ struct PhysicsImpl {
     GameObject* mine = r->c->gameObject();
     for (uint64_t o : others) tellSide(o, r->serial, Exit, mine);
     bySerial.erase(r->serial);
+    ++forgets;
     idle.erase(std::remove(idle.begin(), idle.end(), r), idle.end());
     r->c->impl = nullptr;
     auto it = std::find_if(colliders.begin(), colliders.end(), [&](auto& p) { return p.get() == r; });
@@ -941,7 +1058,10 @@ struct PhysicsImpl {
     }
     b->members.clear();
     for (auto& c : colliders)
-      if (c->attached == b->b) c->attached = nullptr;
+      if (c->attached == b->b) {
+        c->attached = nullptr;
+        c->refilter = true;
+      }
     attachAll = true;
     b->b->impl = nullptr;
     auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == b; });
@@ -986,6 +1106,35 @@ struct PhysicsImpl {
     return d;
   }
 
+  // True when p lies more than `gap` (and a centimetre) outside the collider's bounds: the
+  // exact distance test could only find it outside too, and is spared.
+  static bool clearlyOutside(const ColliderRec* r, const btVector3& p, const btTransform& pose, float gap) {
+    btVector3 mn, mx;
+    r->shape->getAabb(pose, mn, mx);
+    float g = gap + 0.01f;
+    for (int i = 0; i < 3; ++i)
+      if (p[i] < mn[i] - g || p[i] > mx[i] + g) return true;
+    return false;
+  }
+
+  // True when p lies certainly closer than `gap` to a sphere or a box (a centimetre to
+  // spare), or inside it; other shapes ask the exact test.
+  static bool clearlyInside(const ColliderRec* r, const btVector3& p, const btTransform& pose, float gap) {
+    switch (r->shape->getShapeType()) {
+      case SPHERE_SHAPE_PROXYTYPE:
+        return (p - pose.getOrigin()).length() < static_cast<const btSphereShape*>(r->shape.get())->getRadius() + gap - 0.01f;
+      case BOX_SHAPE_PROXYTYPE: {
+        btVector3 local = pose.invXform(p);
+        btVector3 half = static_cast<const btBoxShape*>(r->shape.get())->getHalfExtentsWithMargin();
+        for (int i = 0; i < 3; ++i)
+          if (!(std::fabs(local[i]) < half[i] - 0.01f)) return false;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
   float rayLength(const btVector3& from, float maxDistance) {
     btVector3 mn, mx;
     broadphase.getBroadphaseAabb(mn, mx);
@@ -1004,12 +1153,14 @@ struct PhysicsImpl {
     float entry;
     btCollisionObject* obj;
   };
-  std::vector<Candidate> candidates(const btVector3& from, const btVector3& to, const btVector3& boxMin,
-                                    const btVector3& boxMax, float slack) {
+  // The list is rebuilt by every query into one buffer, so a query does not allocate.
+  std::vector<Candidate> candidateBuf;
+  const std::vector<Candidate>& candidates(const btVector3& from, const btVector3& to, const btVector3& boxMin,
+                                           const btVector3& boxMax, float slack) {
     struct Walk : btBroadphaseRayCallback {
       btVector3 from, path, boxMin, boxMax;
       float slack;
-      std::vector<Candidate> found;
+      std::vector<Candidate>* found;
       bool process(const btBroadphaseProxy* p) override {
         if (!queryable(p)) return true;
         btVector3 mn = p->m_aabbMin + boxMin - btVector3(slack, slack, slack);
@@ -1027,7 +1178,7 @@ struct PhysicsImpl {
           t1 = std::min(t1, b);
           if (t0 > t1) return true;
         }
-        found.push_back({t0, static_cast<btCollisionObject*>(p->m_clientObject)});
+        found->push_back({t0, static_cast<btCollisionObject*>(p->m_clientObject)});
         return true;
       }
     } walk;
@@ -1036,6 +1187,8 @@ struct PhysicsImpl {
     walk.boxMin = boxMin;
     walk.boxMax = boxMax;
     walk.slack = slack;
+    candidateBuf.clear();
+    walk.found = &candidateBuf;
     // As Bullet's own ray and sweep callbacks set them up.
     btVector3 dir = walk.path.fuzzyZero() ? btVector3(0, 0, 0) : walk.path.normalized();
     for (int i = 0; i < 3; ++i) {
@@ -1044,9 +1197,17 @@ struct PhysicsImpl {
     }
     walk.m_lambda_max = dir.dot(walk.path);
     broadphase.rayTest(from, to, walk, boxMin, boxMax);
-    std::stable_sort(walk.found.begin(), walk.found.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.entry < b.entry; });
-    return walk.found;
+    // Stable: equal entries keep the walk's order. Short lists (the usual case) are sorted
+    // in place; std::stable_sort would allocate a buffer.
+    auto earlier = [](const Candidate& a, const Candidate& b) { return a.entry < b.entry; };
+    if (candidateBuf.size() > 32) {
+      std::stable_sort(candidateBuf.begin(), candidateBuf.end(), earlier);
+    } else {
+      for (size_t i = 1; i < candidateBuf.size(); ++i)
+        for (size_t j = i; j > 0 && earlier(candidateBuf[j], candidateBuf[j - 1]); --j)
+          std::swap(candidateBuf[j], candidateBuf[j - 1]);
+    }
+    return candidateBuf;
   }
 
   // False when no hit on the object could count: every collider it stands for is skipped
@@ -1059,14 +1220,44 @@ struct PhysicsImpl {
     return false;
   }
 
+  // False for a body none of whose colliders could give an accepted hit (each is masked
+  // out, or a convex one the query starts inside): the skater's own body under its ground
+  // ray. `accepts` is the query's own test, so skipping the body changes no result.
+  template <class Accept>
+  static bool bodyMayCount(const btCollisionObject* o, Accept&& accepts) {
+    if (o->getUserIndex() != kBodyRec) return true;
+    for (const ColliderRec* m : static_cast<const BodyRec*>(o->getUserPointer())->members)
+      if (accepts(m)) return true;
+    return false;
+  }
+
   // Every hit along the ray, nearest first; with firstOnly just the nearest, and Bullet
   // is told to stop looking beyond it.
-  std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
-                              bool firstOnly = false) {
+  // Scratch lists the queries reuse, so a ray or sweep does not allocate.
+  std::vector<RawHit> rawHitBuf, bestHitBuf;
+  std::vector<const ColliderRec*> insideBuf;
+  std::vector<RaycastHit> firstHitBuf;
+
+  std::vector<RaycastHit> ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask) {
     std::vector<RaycastHit> out;
+    ray(origin, dir, maxDistance, mask, false, out);
+    return out;
+  }
+
+  // The nearest hit only.
+  bool rayFirst(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, RaycastHit& hit) {
+    ray(origin, dir, maxDistance, mask, true, firstHitBuf);
+    if (firstHitBuf.empty()) return false;
+    hit = firstHitBuf.front();
+    return true;
+  }
+
+  void ray(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, bool firstOnly,
+           std::vector<RaycastHit>& out) {
+    out.clear();
     sync(true);
     float len = magnitude(dir);
-    if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return out;
+    if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return;
     Vec3 d = dir / len;
     btVector3 from = bt(origin);
     float length = rayLength(from, maxDistance);
@@ -1077,14 +1268,21 @@ struct PhysicsImpl {
       uint32_t mask;
       btVector3 from;
       bool firstOnly;
-      std::vector<RawHit> hits;
-      std::vector<const ColliderRec*> inside;  // convex shapes the ray starts in
+      std::vector<RawHit>& hits;
+      std::vector<const ColliderRec*>& inside;  // convex shapes the ray starts in
+      Cb(std::vector<RawHit>& h, std::vector<const ColliderRec*>& in) : hits(h), inside(in) {}
       bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
       bool accept(const ColliderRec* rec) {
         if (!passes(rec, mask)) return false;
         if (!convex(rec)) return true;
         if (std::find(inside.begin(), inside.end(), rec) != inside.end()) return false;
-        if (self->signedDistance(rec, from, self->worldPose(rec), nullptr) < -1e-5f) {
+        btTransform pose = self->worldPose(rec);
+        if (clearlyOutside(rec, from, pose, 0)) return true;
+        if (clearlyInside(rec, from, pose, 0)) {
+          inside.push_back(rec);
+          return false;
+        }
+        if (self->signedDistance(rec, from, pose, nullptr) < -1e-5f) {
           inside.push_back(rec);
           return false;
         }
@@ -1109,7 +1307,10 @@ struct PhysicsImpl {
         m_closestHitFraction = std::nextafter(hits[0].fraction, 2.0f);
         return m_closestHitFraction;
       }
-    } cb;
+    };
+    rawHitBuf.clear();
+    insideBuf.clear();
+    Cb cb(rawHitBuf, insideBuf);
     cb.self = this;
     cb.mask = mask;
     cb.from = from;
@@ -1120,13 +1321,20 @@ struct PhysicsImpl {
       for (const Candidate& k : candidates(from, to, btVector3(0, 0, 0), btVector3(0, 0, 0), 0.05f)) {
         if (!cb.hits.empty() && k.entry > cb.hits[0].fraction) break;
         if (!mayCount(k.obj, mask)) continue;
+        if (!bodyMayCount(k.obj, [&](const ColliderRec* m) { return cb.accept(m); })) continue;
+        if (k.obj->getUserIndex() == kColliderRec) {
+          auto* rec = static_cast<const ColliderRec*>(k.obj->getUserPointer());
+          // A convex collider the ray starts in is refused whatever Bullet finds on it.
+          if (convex(rec) && !cb.accept(rec)) continue;
+        }
         btCollisionWorld::rayTestSingle(a, b, k.obj, k.obj->getCollisionShape(), k.obj->getWorldTransform(), cb);
       }
     } else {
       world.rayTest(from, to, cb);
     }
 
-    std::vector<RawHit> best;
+    std::vector<RawHit>& best = bestHitBuf;
+    best.clear();
     for (const RawHit& h : cb.hits) {
       auto it = std::find_if(best.begin(), best.end(), [&](const RawHit& b) { return b.rec == h.rec; });
       if (it != best.end()) {
@@ -1147,7 +1355,129 @@ struct PhysicsImpl {
       hit.collider = h.rec->c;
       out.push_back(hit);
     }
-    return out;
+  }
+
+  // ---- distances for culling sweep triangles (all in one frame, metres) ----
+  static btVector3 closestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+    btVector3 ab = b - a, ac = c - a, ap = p - a;
+    float d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    btVector3 bp = p - b;
+    float d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    btVector3 cp = p - c;
+    float d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    float den = 1 / (va + vb + vc);
+    return a + ab * (vb * den) + ac * (vc * den);
+  }
+
+  static float segmentSegmentDistance(const btVector3& p1, const btVector3& q1, const btVector3& p2,
+                                      const btVector3& q2) {
+    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = d1.length2(), e = d2.length2(), f = d2.dot(r);
+    float s = 0, t = 0;
+    if (a <= 1e-12f && e <= 1e-12f) return r.length();
+    if (a <= 1e-12f) {
+      t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+      float c = d1.dot(r);
+      if (e <= 1e-12f) {
+        s = std::clamp(-c / a, 0.0f, 1.0f);
+      } else {
+        float b = d1.dot(d2), den = a * e - b * b;
+        s = den > 0 ? std::clamp((b * f - c * e) / den, 0.0f, 1.0f) : 0.0f;
+        t = (b * s + f) / e;
+        if (t < 0) {
+          t = 0;
+          s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else if (t > 1) {
+          t = 1;
+          s = std::clamp((b - c) / a, 0.0f, 1.0f);
+        }
+      }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length();
+  }
+
+  // Distance between the segment p-q and the triangle a-b-c. The nearest pair lies at an
+  // end of the segment, on an edge of the triangle, or where the segment pierces it.
+  static float segmentTriangleDistance(const btVector3& p, const btVector3& q, const btVector3& a,
+                                       const btVector3& b, const btVector3& c) {
+    float best = (p - closestOnTriangle(p, a, b, c)).length();
+    best = std::min(best, (q - closestOnTriangle(q, a, b, c)).length());
+    best = std::min(best, segmentSegmentDistance(p, q, a, b));
+    best = std::min(best, segmentSegmentDistance(p, q, b, c));
+    best = std::min(best, segmentSegmentDistance(p, q, c, a));
+    btVector3 n = (b - a).cross(c - a);
+    float da = n.dot(p - a), db = n.dot(q - a);
+    if ((da <= 0 && db >= 0) || (da >= 0 && db <= 0)) {
+      float den = da - db;
+      btVector3 x = den != 0 ? p + (q - p) * (da / den) : p;
+      best = std::min(best, (x - closestOnTriangle(x, a, b, c)).length());
+    }
+    return best;
+  }
+
+  // A sphere swept against a triangle mesh, as Bullet's own objectQuerySingle does it, except
+  // that a triangle the sphere cannot touch before the best hit so far is skipped before
+  // Bullet runs its (costly) continuous collision on it. Skipped triangles are only ones
+  // whose hit, if any, would come later than the best one, so the result is the same.
+  template <class Cb>
+  static void sweepMesh(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
+                        const btCollisionObject* obj, Cb& cb) {
+    auto* mesh = static_cast<btBvhTriangleMeshShape*>(const_cast<btCollisionShape*>(obj->getCollisionShape()));
+    const btTransform& pose = obj->getWorldTransform();
+    btTransform toLocal = pose.inverse();
+    btVector3 fromLocal = toLocal * from.getOrigin(), endLocal = toLocal * to.getOrigin();
+    btTransform rotation(toLocal.getBasis() * to.getBasis());
+
+    struct Tri : btTriangleConvexcastCallback {
+      Cb* outer = nullptr;
+      const btCollisionObject* obj = nullptr;
+      btVector3 start, path;  // in the mesh's frame
+      float reach = 0;        // sphere, triangle margin and a safety slack
+      using btTriangleConvexcastCallback::btTriangleConvexcastCallback;
+      void processTriangle(btVector3* t, int part, int index) override {
+        // Only the part of the path up to the best hit (and a little beyond) can matter.
+        float upTo = outer->found ? std::min(1.0f, outer->best.fraction + 1e-3f) : 1.0f;
+        btVector3 end = start + path * upTo;
+        // Both ends well off the triangle's plane, on one side: the common case of a floor.
+        btVector3 n = (t[1] - t[0]).cross(t[2] - t[0]);
+        float len = n.length();
+        if (len > 1e-12f) {
+          float da = n.dot(start - t[0]) / len, db = n.dot(end - t[0]) / len;
+          if ((da > reach && db > reach) || (da < -reach && db < -reach)) return;
+        }
+        if (segmentTriangleDistance(start, end, t[0], t[1], t[2]) > reach) return;
+        btTriangleConvexcastCallback::processTriangle(t, part, index);
+      }
+      btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int part,
+                         int index) override {
+        if (fraction > outer->m_closestHitFraction) return fraction;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = part;
+        info.m_triangleIndex = index;
+        btCollisionWorld::LocalConvexResult r(obj, &info, normal, point, fraction);
+        return outer->addSingleResult(r, true);
+      }
+    } tri(&sphere, from, to, pose, mesh->getMargin());
+    tri.outer = &cb;
+    tri.obj = obj;
+    tri.start = fromLocal;
+    tri.path = endLocal - fromLocal;
+    tri.reach = sphere.getRadius() + mesh->getMargin() + 0.02f;
+    tri.m_hitFraction = cb.m_closestHitFraction;
+    tri.m_allowedPenetration = 0;
+    btVector3 boxMin, boxMax;
+    sphere.getAabb(rotation, boxMin, boxMax);
+    mesh->performConvexcast(&tri, fromLocal, endLocal, boxMin, boxMax);
   }
 
   bool sweep(const Vec3& origin, float radius, const Vec3& dir, RaycastHit& hit, float maxDistance, uint32_t mask) {
@@ -1155,10 +1485,7 @@ struct PhysicsImpl {
     float len = magnitude(dir);
     if (!finite(origin) || !std::isfinite(len) || len < 1e-12f || !(maxDistance > 0) || colliders.empty()) return false;
     if (!(radius > 0) || !std::isfinite(radius)) {
-      auto hits = ray(origin, dir, maxDistance, mask, true);
-      if (hits.empty()) return false;
-      hit = hits.front();
-      return true;
+      return rayFirst(origin, dir, maxDistance, mask, hit);
     }
     Vec3 d = dir / len;
     btVector3 from = bt(origin);
@@ -1174,13 +1501,20 @@ struct PhysicsImpl {
       float radius, length;
       bool found = false;
       RawHit best{};
-      std::vector<const ColliderRec*> inside;  // convex shapes the sphere starts in
+      std::vector<const ColliderRec*>& inside;  // convex shapes the sphere starts in
+      explicit Cb(std::vector<const ColliderRec*>& in) : inside(in) {}
       bool needsCollision(btBroadphaseProxy* p) const override { return queryable(p); }
       bool accept(const ColliderRec* rec, float fraction) {
         if (!passes(rec, mask)) return false;
         if (convex(rec)) {
           if (std::find(inside.begin(), inside.end(), rec) != inside.end()) return false;
-          if (self->signedDistance(rec, from, self->worldPose(rec), nullptr) < radius - 1e-5f) {
+          btTransform pose = self->worldPose(rec);
+          if (clearlyOutside(rec, from, pose, radius)) return true;
+          if (clearlyInside(rec, from, pose, radius)) {
+            inside.push_back(rec);
+            return false;
+          }
+          if (self->signedDistance(rec, from, pose, nullptr) < radius - 1e-5f) {
             inside.push_back(rec);
             return false;
           }
@@ -1203,7 +1537,9 @@ struct PhysicsImpl {
         m_closestHitFraction = std::nextafter(best.fraction, 2.0f);
         return m_closestHitFraction;
       }
-    } cb;
+    };
+    insideBuf.clear();
+    Cb cb(insideBuf);
     cb.self = this;
     cb.mask = mask;
     cb.from = from;
@@ -1220,6 +1556,11 @@ struct PhysicsImpl {
       if (k.obj->getUserIndex() == kColliderRec) {
         auto* rec = static_cast<const ColliderRec*>(k.obj->getUserPointer());
         if (convex(rec) && !cb.accept(rec, 1)) continue;
+      }
+      if (!bodyMayCount(k.obj, [&](const ColliderRec* m) { return cb.accept(m, 1); })) continue;
+      if (k.obj->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        sweepMesh(sphere, a, b, k.obj, cb);
+        continue;
       }
       btCollisionWorld::objectQuerySingle(&sphere, a, b, k.obj, k.obj->getCollisionShape(), k.obj->getWorldTransform(),
                                           cb, 0);
@@ -1515,10 +1856,7 @@ void Physics::setGravity(const Vec3& g) {
 }
 
 bool Physics::raycast(const Vec3& origin, const Vec3& dir, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
-  auto hits = impl_->ray(origin, dir, maxDistance, layerMask, true);
-  if (hits.empty()) return false;
-  hit = hits.front();
-  return true;
+  return impl_->rayFirst(origin, dir, maxDistance, layerMask, hit);
 }
 
 bool Physics::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t layerMask) {
@@ -1545,7 +1883,9 @@ void Physics::step(float dt) {
   if (!(dt > 0) || !std::isfinite(dt)) return;
   I.lastDt = dt;
   I.deferAabbs = true;
+  I.holdTriggers = true;
   I.sync();
+  I.holdTriggers = false;
   I.applyForces(dt);
   I.dispatcher.pass = PassDispatcher::Solids;
   I.world.stepSimulation(dt, 0, dt);
@@ -1556,6 +1896,7 @@ void Physics::step(float dt) {
   I.sync();
   I.deferAabbs = false;
   I.clearTriggerContacts();
+  I.settled.clear();
   I.dispatcher.pass = PassDispatcher::All;
   I.world.performDiscreteCollisionDetection();
   I.sleepAll();

@@ -19,6 +19,10 @@ enum class Anchor { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bot
 
 enum class TextAlign { Left, Center, Right };
 
+// How the renderer cuts a widget's colour or picture; hit tests stay the rectangle. Auto
+// is the kind's own look (buttons rounded, panels and images square).
+enum class WidgetShape { Auto, Square, Rounded, Round };
+
 class Widget {
  public:
   Widget(WidgetKind kind, std::string name);
@@ -43,6 +47,17 @@ class Widget {
   // Image / button look.
   std::string texturePath;
   std::shared_ptr<Texture> texture;
+  WidgetShape shape = WidgetShape::Auto;
+  float cornerRadius = 0;  // reference pixels for Rounded; 0 lets the renderer choose
+  // A small picture the renderer paints in code, over the colour: "bolt", "coin", "gem".
+  std::string icon;
+  // The keyboard / pad highlight is on it (the menu navigator sets it).
+  bool highlighted = false;
+  // A dialog or a dialog's backdrop: while it is shown, the renderer leaves out the large
+  // solid rounded panels drawn before it (other boards and dialogs), so two panels never
+  // show one over the other.
+  // Only the picture changes; the covered panels keep their state.
+  bool modal = false;
 
   // Text (Text, Button label, TextInput).
   std::string text;

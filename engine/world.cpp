@@ -130,6 +130,7 @@ void World::flushDestroyed() {
         auto& ch = r->transform().parent()->children_;
         ch.erase(std::remove(ch.begin(), ch.end(), &r->transform()), ch.end());
         r->transform().parent_ = nullptr;
+        Transform::noteTreeChange();
       }
     for (GameObject* g : all) {
       auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == g; });

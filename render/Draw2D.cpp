@@ -13,30 +13,53 @@ const char* kVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aLocal;
+layout(location = 4) in vec4 aShape;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vLocal;
+out vec4 vShape;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vLocal = aLocal;
+  vShape = aShape;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// vLocal: pixel offset from the shape's centre and the soft edge's width; vShape: half
+// size, corner radius, outline width. Plain quads (all zero, soft 1) skip the distance.
 const char* kFs = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vLocal;
+in vec4 vShape;
 uniform sampler2D uTex;
 out vec4 outColor;
-void main() { outColor = texture(uTex, vUv) * vColor; }
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  if (vShape.z > 0.0 || vShape.w > 0.0 || vLocal.z > 1.0) {
+    vec2 q = abs(vLocal.xy) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float a = clamp(0.5 - d / vLocal.z, 0.0, 1.0);
+    if (vShape.w > 0.0) a *= clamp(0.5 + d + vShape.w, 0.0, 1.0);
+    c.a *= a;
+  }
+  outColor = c;
+}
 )";
 
-GLuint makeTexture(int size, const std::vector<uint8_t>& rgba) {
+constexpr int kFloats = 15;  // per vertex: position, uv, colour, local + soft, shape
+
+}  // namespace
+
+GLuint Draw2D::makeTexture(int w, int h, const unsigned char* rgba) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  uploadMipmapped(rgba, w, h, false);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -44,21 +67,9 @@ GLuint makeTexture(int size, const std::vector<uint8_t>& rgba) {
   return t;
 }
 
-// White with a soft alpha edge: a filled disc, or a ring of the given relative width.
-GLuint makeRound(int size, float ringWidth) {
-  std::vector<uint8_t> px(size_t(size) * size_t(size) * 4, 255);
-  const float c = (size - 1) * 0.5f, r = size * 0.5f - 1.5f;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float d = std::hypot(x - c, y - c);
-      float a = std::clamp(r - d + 0.5f, 0.f, 1.f);
-      if (ringWidth > 0) a *= std::clamp(d - (r - ringWidth * r) + 0.5f, 0.f, 1.f);
-      px[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] = uint8_t(a * 255);
-    }
-  return makeTexture(size, px);
-}
+Rect inset(const Rect& r, float d) { return {r.x + d, r.y + d, r.w - 2 * d, r.h - 2 * d}; }
 
-}  // namespace
+Rect shifted(const Rect& r, float dx, float dy) { return {r.x + dx, r.y + dy, r.w, r.h}; }
 
 Rect intersect(const Rect& a, const Rect& b) {
   float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -73,17 +84,20 @@ bool Draw2D::init() {
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const GLsizei stride = 8 * sizeof(float);
+  const GLsizei stride = kFloats * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(11 * sizeof(float)));
   glBindVertexArray(0);
-  white_ = makeTexture(1, {255, 255, 255, 255});
-  disc_ = makeRound(128, 0);
-  ring_ = makeRound(128, 0.12f);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  white_ = makeTexture(1, 1, white);
   return true;
 }
 
@@ -91,9 +105,8 @@ void Draw2D::shutdown() {
   if (prog_) glDeleteProgram(prog_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  GLuint t[3] = {white_, disc_, ring_};
-  glDeleteTextures(3, t);
-  prog_ = vbo_ = vao_ = white_ = disc_ = ring_ = 0;
+  if (white_) glDeleteTextures(1, &white_);
+  prog_ = vbo_ = vao_ = white_ = 0;
 }
 
 void Draw2D::begin(int w, int h) {
@@ -110,6 +123,12 @@ void Draw2D::begin(int w, int h) {
   glViewport(0, 0, fbW_, fbH_);
 }
 
+void Draw2D::vertex(float x, float y, float u, float v, const eng::Color& c, float lx, float ly, const Rect& r,
+                    const Shade& s) {
+  verts_.insert(verts_.end(), {x, y, u, v, c.r, c.g, c.b, c.a, lx, ly, std::max(1.f, s.soft), r.w * 0.5f, r.h * 0.5f,
+                               s.radius, s.outline});
+}
+
 void Draw2D::quad(const Rect& r, GLuint tex, eng::Color c, float u0, float v0, float u1, float v1) {
   if (!prog_ || r.w <= 0 || r.h <= 0 || c.a <= 0) return;
   if (!tex) tex = white_;
@@ -118,10 +137,41 @@ void Draw2D::quad(const Rect& r, GLuint tex, eng::Color c, float u0, float v0, f
     batchTex_ = tex;
   }
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  const Rect none{0, 0, 0, 0};
+  const Shade flat{c, c};
   // Screen y grows down: the top edge gets v1.
-  const float q[6][4] = {{x0, y0, u0, v1}, {x1, y0, u1, v1}, {x1, y1, u1, v0},
-                         {x0, y0, u0, v1}, {x1, y1, u1, v0}, {x0, y1, u0, v0}};
-  for (auto& v : q) verts_.insert(verts_.end(), {v[0], v[1], v[2], v[3], c.r, c.g, c.b, c.a});
+  vertex(x0, y0, u0, v1, c, 0, 0, none, flat);
+  vertex(x1, y0, u1, v1, c, 0, 0, none, flat);
+  vertex(x1, y1, u1, v0, c, 0, 0, none, flat);
+  vertex(x0, y0, u0, v1, c, 0, 0, none, flat);
+  vertex(x1, y1, u1, v0, c, 0, 0, none, flat);
+  vertex(x0, y1, u0, v0, c, 0, 0, none, flat);
+}
+
+void Draw2D::shaped(const Rect& r, const Shade& in, GLuint tex) {
+  if (!prog_ || r.w <= 0 || r.h <= 0 || (in.top.a <= 0 && in.bottom.a <= 0)) return;
+  if (!tex) tex = white_;
+  if (tex != batchTex_) {
+    flush();
+    batchTex_ = tex;
+  }
+  Shade s = in;
+  s.radius = std::clamp(s.radius, 0.f, std::min(r.w, r.h) * 0.5f);
+  s.soft = std::max(1.f, s.soft);
+  // The quad reaches past the shape by the soft edge (a shadow's blur); the distance
+  // stays measured from the shape's own rectangle.
+  const float grow = s.soft > 1 ? s.soft * 0.5f : 0.5f;
+  const Rect q = inset(r, -grow);
+  const float hx = q.w * 0.5f, hy = q.h * 0.5f;
+  const float x0 = q.x, y0 = q.y, x1 = q.x + q.w, y1 = q.y + q.h;
+  // A picture still spans the shape's own rectangle.
+  const float u0 = -grow / r.w, u1 = 1 - u0, v0 = -grow / r.h, v1 = 1 - v0;
+  vertex(x0, y0, u0, v1, s.top, -hx, -hy, r, s);
+  vertex(x1, y0, u1, v1, s.top, hx, -hy, r, s);
+  vertex(x1, y1, u1, v0, s.bottom, hx, hy, r, s);
+  vertex(x0, y0, u0, v1, s.top, -hx, -hy, r, s);
+  vertex(x1, y1, u1, v0, s.bottom, hx, hy, r, s);
+  vertex(x0, y1, u0, v0, s.bottom, -hx, hy, r, s);
 }
 
 void Draw2D::frame(const Rect& r, float t, eng::Color c) {
@@ -141,7 +191,7 @@ void Draw2D::flush() {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(float)), verts_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size() / 8));
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size() / kFloats));
   glBindVertexArray(0);
   verts_.clear();
 }

@@ -1,6 +1,7 @@
 #include "render/GlUtil.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <algorithm>
 #include <vector>
 
 #include "engine/log.h"
@@ -61,6 +62,40 @@ void setUniform(GLuint p, const char* n, const eng::Vec3& v) { glUniform3f(glGet
 void setUniform(GLuint p, const char* n, const eng::Vec2& v) { glUniform2f(glGetUniformLocation(p, n), v.x, v.y); }
 void setUniform(GLuint p, const char* n, float v) { glUniform1f(glGetUniformLocation(p, n), v); }
 void setUniform(GLuint p, const char* n, int v) { glUniform1i(glGetUniformLocation(p, n), v); }
+
+void uploadMipmapped(const uint8_t* rgba, int width, int height, bool flipRows) {
+  if (width <= 0 || height <= 0 || !rgba) return;
+  const size_t row = size_t(width) * 4;
+  std::vector<uint8_t> level(row * size_t(height));
+  for (int y = 0; y < height; ++y)
+    std::copy_n(rgba + size_t(flipRows ? height - 1 - y : y) * row, row, level.data() + size_t(y) * row);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::vector<uint8_t> next;
+  for (int lv = 0, w = width, h = height;; ++lv) {
+    glTexImage2D(GL_TEXTURE_2D, lv, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    if (w == 1 && h == 1) break;
+    // An odd last row or column is folded into its neighbour's mean, as a box filter would.
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    next.assign(size_t(nw) * size_t(nh) * 4, 0);
+    for (int y = 0; y < nh; ++y) {
+      const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        const uint8_t* a = &level[(size_t(y0) * size_t(w) + size_t(x0)) * 4];
+        const uint8_t* b = &level[(size_t(y0) * size_t(w) + size_t(x1)) * 4];
+        const uint8_t* c = &level[(size_t(y1) * size_t(w) + size_t(x0)) * 4];
+        const uint8_t* d = &level[(size_t(y1) * size_t(w) + size_t(x1)) * 4];
+        uint8_t* o = &next[(size_t(y) * size_t(nw) + size_t(x)) * 4];
+        for (int k = 0; k < 4; ++k) o[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+      }
+    }
+    level.swap(next);
+    w = nw;
+    h = nh;
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+}
 
 void checkGl(const char* where) {
   static int reported = 0;

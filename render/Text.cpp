@@ -131,8 +131,10 @@ bool TextSystem::init() {
 }
 
 void TextSystem::shutdown() {
-  for (auto& [px, f] : fonts_) TTF_CloseFont(f);
-  fonts_.clear();
+  if (face_) TTF_CloseFont(face_);
+  face_ = nullptr;
+  facePx_ = 0;
+  lineSkips_.clear();
   measureCache_.clear();
   path_.clear();
   if (ttfOpen_) TTF_Quit();
@@ -142,32 +144,33 @@ void TextSystem::shutdown() {
 TTF_Font* TextSystem::font(int px) {
   if (path_.empty()) return nullptr;
   px = std::clamp(px, 4, 400);
-  auto it = fonts_.find(px);
-  if (it != fonts_.end()) return it->second;
-  // Many sizes open at once cost memory; sizes come from a handful of layouts, so a
-  // full table means something animates the size: start over.
-  if (fonts_.size() > 48) {
-    for (auto& [p, f] : fonts_) TTF_CloseFont(f);
-    fonts_.clear();
+  // One face serves every size: each open face of the CJK font holds about 3 MB of
+  // tables, and the layouts use a dozen sizes. Text blocks and widths are cached, so
+  // the size changes only for text not seen before.
+  if (!face_) {
+    face_ = TTF_OpenFontIndex(path_.c_str(), px, faceIndex_);
+    if (!face_) return nullptr;
+    TTF_SetFontHinting(face_, TTF_HINTING_LIGHT);
+    facePx_ = px;
+  } else if (px != facePx_) {
+    if (TTF_SetFontSize(face_, px) != 0) return nullptr;
+    facePx_ = px;
   }
-  TTF_Font* f = TTF_OpenFontIndex(path_.c_str(), px, faceIndex_);
-  if (!f) return nullptr;
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  fonts_[px] = f;
-  return f;
+  return face_;
 }
 
 float TextSystem::measure(const std::string& text, float px) {
   if (text.empty() || px <= 0) return 0;
   int ipx = std::max(1, int(std::lround(px)));
-  TTF_Font* f = font(ipx);
-  if (!f) return 0.55f * px * float(text.size());
+  if (!ready()) return 0.55f * px * float(text.size());
   std::string key = std::to_string(ipx) + '\x1f' + text;
   auto it = measureCache_.find(key);
   float w;
   if (it != measureCache_.end()) {
     w = it->second;
   } else {
+    TTF_Font* f = font(ipx);
+    if (!f) return 0.55f * px * float(text.size());
     int widest = 0;
     for (const auto& line : splitLines(text)) {
       int lw = 0, lh = 0;
@@ -182,9 +185,13 @@ float TextSystem::measure(const std::string& text, float px) {
 
 float TextSystem::lineHeight(float px) {
   int ipx = std::max(1, int(std::lround(px)));
-  TTF_Font* f = font(ipx);
-  if (!f) return px * 1.2f;
-  return float(TTF_FontLineSkip(f)) * px / float(ipx);
+  auto it = lineSkips_.find(ipx);
+  if (it == lineSkips_.end()) {
+    TTF_Font* f = font(ipx);
+    if (!f) return px * 1.2f;
+    it = lineSkips_.emplace(ipx, TTF_FontLineSkip(f)).first;
+  }
+  return float(it->second) * px / float(ipx);
 }
 
 std::vector<std::string> TextSystem::wrap(const std::string& text, float px, float maxWidth) {

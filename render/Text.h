@@ -52,7 +52,9 @@ class TextSystem {
   int faceIndex_ = 0;
   bool fallback_ = false;
   bool ttfOpen_ = false;
-  std::map<int, TTF_Font*> fonts_;
+  TTF_Font* face_ = nullptr;  // set to facePx_ pixels
+  int facePx_ = 0;
+  std::map<int, int> lineSkips_;  // pixel size -> line skip
   std::unordered_map<std::string, float> measureCache_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "render/GlUtil.h"
 
 namespace render {
 
@@ -32,14 +33,7 @@ GLuint Textures::get(const std::shared_ptr<eng::Texture>& t) {
   if (!e.tex) glGenTextures(1, &e.tex);
   glBindTexture(GL_TEXTURE_2D, e.tex);
   // Flip rows: the picture's row 0 is its top, GL's first row is t = 0 (bottom).
-  std::vector<uint8_t> flipped(need);
-  const size_t row = size_t(img.width) * 4;
-  for (int y = 0; y < img.height; ++y)
-    std::copy_n(img.rgba.data() + size_t(img.height - 1 - y) * row, row, flipped.data() + size_t(y) * row);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  uploadMipmapped(img.rgba.data(), img.width, img.height, true);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -1,6 +1,10 @@
 // Draws the eng::UI widget tree and the on-screen sticks over the 3D picture.
 #pragma once
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "engine/ui.h"
 #include "render/Draw2D.h"
 #include "render/Text.h"
@@ -34,9 +38,16 @@ class UIRenderer {
   Draw2D& draw2d() { return d2_; }
 
  private:
-  void drawWidget(const eng::Widget& w, const UiView& view, float scale);
+  // sinkY: pixels the widget is pushed down by a pressed button it sits on.
+  void drawWidget(const eng::Widget& w, const UiView& view, float scale, float sinkY);
+  void drawButton(const eng::Widget& w, const Rect& r, GLuint tex, float unit, float textPx);
   void drawSticks(const UiView& view, const SticksLook& s);
+  // A label with a soft dark copy under it, so it reads on any fill.
+  void drawLabel(const std::string& text, const Rect& r, float px, eng::Color c, eng::TextAlign align, float unit);
+  GLuint icon(const std::string& name);
+  std::vector<const eng::Widget*> covered_;  // the panels an open dialog leaves out this frame
   Draw2D d2_;
+  std::map<std::string, GLuint> icons_;
   Textures* textures_ = nullptr;
   TextCache* text_ = nullptr;
 };

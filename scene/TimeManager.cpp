@@ -37,6 +37,7 @@ void TimeManager::build() {
   goTimer->position = {0, 70};
   goTimer->size = {220, 110};
   goTimer->color = {0.07f, 0.09f, 0.15f, 0.8f};
+  goTimer->shape = eng::WidgetShape::Rounded;
   goTimer->blocksPointer = false;
   goTimer->visible = false;
   txTimer = WidgetKit::addLabel(goTimer, "txTimer", Anchor::Center, {0, 0}, {220, 110}, 76);

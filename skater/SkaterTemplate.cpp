@@ -164,8 +164,11 @@ void build(GameObject& root, bool woman) {
   trigger(*guard, cap)->setEnabled(false);
   guard->addComponent<PenetrateGuard>()->skater = skater;
 
-  // Camera locators, in the skater's frame (z forward).
-  child(root, "defCamLocator", Vec3(0, 2.0f, -4.0f));
+  // Camera locators, in the skater's frame (z forward). The riding camera takes the
+  // default one's view on steep ramps and upside down, the gacha circles from it: tilted
+  // 3 degrees down, so from there the rider sits in the lower third as on the flat.
+  GameObject* defCam = child(root, "defCamLocator", Vec3(0, 2.0f, -4.0f));
+  defCam->transform().setLocalRotation(eng::fromEuler(3, 0, 0));
   GameObject* menuCam = child(root, "menuCamLocator", Vec3(0, 1.2f, 3.6f));
   menuCam->transform().setLocalRotation(eng::angleAxis(180, eng::kUp));
   GameObject* gachaCam = child(root, "gachaCamLocator", Vec3(1.8f, 1.4f, 2.6f));

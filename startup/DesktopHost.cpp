@@ -44,6 +44,7 @@ eng::Widget* addPanel(const std::string& name) {
   p->anchor = eng::Anchor::Stretch;
   p->size = {0, 0};
   p->color = {0, 0, 0, 0.6f};
+  p->modal = true;
   return p;
 }
 
@@ -107,6 +108,8 @@ void DesktopHost::finishOffer() {
 void DesktopHost::showConfirm() {
   if (stillInTree(confirm_, "HostConfirm")) return;
   confirm_ = addPanel("HostConfirm");
+  // The question on its own card; the backdrop leaves the panels under it out.
+  WidgetKit::addPanel(confirm_, "HostConfirmCard", eng::Anchor::Center, {0, 0}, {1000, 520})->visible = true;
   addText(confirm_, "HostConfirmText", kTexts("clean"), {0, -80});
   addButton(confirm_, "HostConfirmYes", kTexts("yes"), {-180, 120})->onClick = [this] { confirmClean(true); };
   addButton(confirm_, "HostConfirmNo", kTexts("no"), {180, 120})->onClick = [this] { confirmClean(false); };

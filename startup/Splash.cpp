@@ -134,11 +134,13 @@ void buildSplashScene() {
   panel->anchor = Anchor::Stretch;
   panel->size = {0, 0};
   panel->color = {0, 0, 0, 0.6f};
+  panel->modal = true;
   panel->visible = false;
   splash->settingPanel = panel;
   Widget* box = panel->add(WidgetKind::Panel, "settingBox");
   box->size = {900, 640};
   box->color = Style::kPanel;
+  box->shape = eng::WidgetShape::Rounded;
   panel = box;
   splash->btnMusicOn = addButton(panel, "btnMusicOn", "MUSIC ON", {-200, -160}, {340, 110});
   splash->btnMusicOn->onClick = [splash] { splash->MusicOn(); };

@@ -6,7 +6,6 @@
 
 #include "engine/input.h"
 #include "engine/ui.h"
-#include "ui/Style.h"
 #include "ui/UIController.h"
 #include "ui/UIDialog.h"
 
@@ -17,7 +16,23 @@ MenuNavigator* g_instance = nullptr;
 
 constexpr float kAxisEdge = 0.5f;
 
+// The host's break offer and delete-data question are panels right on the root
+// (startup/DesktopHost): looking only there keeps a walk of the whole widget tree out of
+// every frame.
+bool hostPanelUp() {
+  for (const auto& c : eng::UI::root().children())
+    if (c->name == "HostOffer" || c->name == "HostConfirm") return true;
+  return false;
+}
+
 eng::Vec2 centre(const Widget* w) { return w->worldTopLeft() + w->worldSize() * 0.5f; }
+
+// Only the focused button is drawn highlighted (the tree is small; this runs at most
+// once a frame while the highlight is up).
+void markHighlight(Widget& w, const Widget* focus) {
+  w.highlighted = &w == focus;
+  for (const auto& c : w.children()) markHighlight(*c, focus);
+}
 
 void collect(Widget& w, std::vector<Widget*>& out) {
   if (!w.visible) return;
@@ -28,28 +43,11 @@ void collect(Widget& w, std::vector<Widget*>& out) {
 
 MenuNavigator* MenuNavigator::instance() { return g_instance; }
 
-void MenuNavigator::awake() {
-  g_instance = this;
-  build();
-}
+void MenuNavigator::awake() { g_instance = this; }
 
 void MenuNavigator::onDestroy() {
   if (g_instance == this) g_instance = nullptr;
-  for (Widget* w : frame_)
-    if (eng::UI::root().find(w->name) == w) eng::UI::root().remove(w);
-  frame_.clear();
-}
-
-void MenuNavigator::build() {
-  for (const char* n : {"navFocusTop", "navFocusBottom", "navFocusLeft", "navFocusRight"}) {
-    Widget* e = eng::UI::root().add(eng::WidgetKind::Image, n);
-    e->anchor = eng::Anchor::TopLeft;
-    e->pivot = {0, 0};
-    e->color = {1.0f, 0.85f, 0.3f, 1};
-    e->blocksPointer = false;
-    e->visible = false;
-    frame_.push_back(e);
-  }
+  markHighlight(eng::UI::root(), nullptr);
 }
 
 std::vector<Widget*> MenuNavigator::Reachable() {
@@ -104,7 +102,7 @@ void MenuNavigator::Activate(Widget* w) {
 bool MenuNavigator::Active() const {
   if (eng::UI::focusedInput()) return false;  // the keys are typing
   if (UIDialog* d = UIDialog::instance(); d && (d->IsDialogActive() || (d->goX && d->goX->visible))) return true;
-  if (eng::UI::find("HostOffer") || eng::UI::find("HostConfirm")) return true;
+  if (hostPanelUp()) return true;
   UIController* u = UIController::instance();
   return u && !u->IsSkateShowing();
 }
@@ -130,21 +128,7 @@ void MenuNavigator::Press() {
   place();
 }
 
-void MenuNavigator::place() {
-  const bool on = focus != nullptr;
-  for (Widget* e : frame_) e->visible = on;
-  if (!on) return;
-  const eng::Vec2 tl = focus->worldTopLeft(), sz = focus->worldSize();
-  const float t = 6;
-  frame_[0]->position = tl - eng::Vec2{t, t};
-  frame_[0]->size = {sz.x + 2 * t, t};
-  frame_[1]->position = {tl.x - t, tl.y + sz.y};
-  frame_[1]->size = {sz.x + 2 * t, t};
-  frame_[2]->position = {tl.x - t, tl.y};
-  frame_[2]->size = {t, sz.y};
-  frame_[3]->position = {tl.x + sz.x, tl.y};
-  frame_[3]->size = {t, sz.y};
-}
+void MenuNavigator::place() { markHighlight(eng::UI::root(), focus); }
 
 void MenuNavigator::update() {
   if (eng::Input::pointerDown() && focus) {

@@ -4,7 +4,7 @@
 // presses it; Escape / B stays the Back action. Riding keeps the keys for the skater:
 // the highlight works only while the HUD is away or a dialog is up.
 //
-// Widgets: the highlight frame "navFocusTop", "navFocusBottom", "navFocusLeft", "navFocusRight".
+// The highlighted button has `highlighted` set; the renderer draws it with a warm ring.
 #pragma once
 
 #include <vector>
@@ -40,8 +40,6 @@ class MenuNavigator : public eng::Behaviour {
   void onDestroy() override;
 
  private:
-  void build();
   void place();
-  std::vector<eng::Widget*> frame_;
   eng::Vec2 lastAxis_{0};
 };

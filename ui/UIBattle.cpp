@@ -38,6 +38,8 @@ Widget* addPanel(Widget* parent, const std::string& name, Anchor a, eng::Vec2 po
   p->position = pos;
   p->size = size;
   p->color = c;
+  p->shape = eng::WidgetShape::Rounded;
+  p->cornerRadius = 18;
   return p;
 }
 
@@ -179,7 +181,8 @@ void UIBattle::build() {
   btnReplayBattle = WidgetKit::addButton(root, "btnReplayBattle", Tx("リプレイ", "REPLAY"), Anchor::Bottom, {420, -70},
                                         {300, 110}, 40);
   btnReplayBattle->visible = false;
-  btnLeave = WidgetKit::addButton(root, "btnLeave", "LEAVE", Anchor::TopRight, {-120, 80}, {190, 100}, 34);
+  // Beside the HUD's "?" button, not over it.
+  btnLeave = WidgetKit::addButton(root, "btnLeave", "LEAVE", Anchor::TopRight, {-340, 100}, {190, 100}, 34);
 
   goPause = addPanel(root, "goPause", Anchor::Center, {0, 0}, {700, 460}, Style::kPanel);
   Widget* ptitle = WidgetKit::addLabel(goPause, "txPause", Anchor::Top, {0, 80}, {600, 100}, 72);

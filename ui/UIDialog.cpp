@@ -50,9 +50,17 @@ Widget* addButton(Widget* parent, const char* name, const std::string& label, en
   return WidgetKit::addButton(parent, name, label, Anchor::Center, pos, size, 38);
 }
 
-Widget* addShopPack(Widget* parent, const char* name, const std::string& label, eng::Vec2 pos) {
+// A pack button with the picture of what it gives: a coin between the label's two lines,
+// or a gem above "X n".
+Widget* addShopPack(Widget* parent, const char* name, const std::string& label, eng::Vec2 pos, const char* icon,
+                    float iconY) {
   Widget* b = addButton(parent, name, label, pos, {230, 200});
   b->color = Style::kButtonLight;
+  Widget* pic = b->add(WidgetKind::Image, std::string(name) + "Icon");
+  pic->position = {0, iconY};
+  pic->size = {52, 52};
+  pic->icon = icon;
+  pic->blocksPointer = false;
   return b;
 }
 
@@ -65,13 +73,19 @@ struct Pack {
   const char* label;
 };
 
+struct PackLook {
+  const char* icon;
+  float iconY;  // from the button's centre
+};
+
 // A shop: title, hint, four packs in a row and a back button.
 Widget* addShop(Widget* parent, const char* name, const std::string& textPrefix, const Pack (&packs)[4],
-                Widget** const (&out)[4], Widget** back, const char* backName, Widget** title, Widget** hint) {
+                PackLook look, Widget** const (&out)[4], Widget** back, const char* backName, Widget** title,
+                Widget** hint) {
   Widget* shop = addPanel(parent, name, {1200, 640});
   *title = addTitle(shop, (textPrefix + "Title").c_str(), -250, 52);
   *hint = addTitle(shop, (textPrefix + "Hint").c_str(), -175, 34);
-  for (int i = 0; i < 4; ++i) *out[i] = addShopPack(shop, packs[i].name, packs[i].label, {-405.0f + 270 * i, 0});
+  for (int i = 0; i < 4; ++i) *out[i] = addShopPack(shop, packs[i].name, packs[i].label, {-405.0f + 270 * i, 0}, look.icon, look.iconY);
   *back = addButton(shop, backName, "BACK", {0, 220});
   return shop;
 }
@@ -109,7 +123,8 @@ void UIDialog::build() {
   scrim_ = root_->add(WidgetKind::Panel, "dlgScrim");
   scrim_->anchor = Anchor::Stretch;
   scrim_->size = {0, 0};
-  scrim_->color = {0, 0, 0, 0.55f};
+  scrim_->color = {0.01f, 0.02f, 0.05f, 0.66f};
+  scrim_->modal = true;
   scrim_->visible = false;
 
   Widget** coin[] = {&btnCoin100, &btnCoin500, &btnCoin1000, &btnCoin3000};
@@ -118,11 +133,11 @@ void UIDialog::build() {
                        {"btnCoin500", "500 COIN\n\nX 50"},
                        {"btnCoin1000", "1000 COIN\n\nX 100"},
                        {"btnCoin3000", "3000 COIN\n\nX 300"}},
-                      coin, &btnCoinBack, "btnCoinBack", &txCoinTitle_, &txCoinHint_);
+                      {"coin", -6}, coin, &btnCoinBack, "btnCoinBack", &txCoinTitle_, &txCoinHint_);
   Widget** x[] = {&btnX10, &btnX50, &btnX100, &btnX300};
   goX =
       addShop(root_, "goX", "txX", {{"btnX10", "X 10"}, {"btnX50", "X 50"}, {"btnX100", "X 100"}, {"btnX300", "X 300"}},
-              x, &btnXBack, "btnXBack", &txXTitle_, &txXHint_);
+              {"gem", -64}, x, &btnXBack, "btnXBack", &txXTitle_, &txXHint_);
 
   // The question goes last so it draws over everything else of the layer.
   goDialog = addPanel(root_, "goDialog", {1000, 520});

@@ -6,6 +6,7 @@
 //   "dlgScrim" dims the screen under an open dialog or shop
 //   "goDialog" panel: "txQuestion", "btnYes", "btnNo", "btnOk"
 //   "goXtoCoin" coin shop: "btnCoin100", "btnCoin500", "btnCoin1000", "btnCoin3000", "btnCoinBack"
+//   (each pack shows its icon, "btnCoin100Icon" …, "btnX10Icon" …)
 //   "goX" X shop: "btnX10", "btnX50", "btnX100", "btnX300", "btnXBack"
 #pragma once
 

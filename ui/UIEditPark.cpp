@@ -148,6 +148,7 @@ void UIEditPark::build() {
 
   // Command board.
   RightBoard = panel(root, "RightBoard", Anchor::Right, {-310, 40}, {260, 900}, {0.05f, 0.07f, 0.12f, 0.55f});
+  RightBoard->shape = eng::WidgetShape::Rounded;
   onNoSelectBoard = clearGroup(RightBoard, "onNoSelectBoard");
   onSelectBoard = clearGroup(RightBoard, "onSelectBoard");
   auto cmd = [&](Widget* part, const char* name, const std::string& label, int row) {
@@ -176,7 +177,10 @@ void UIEditPark::build() {
   btnRedo = WidgetKit::addButton(UndoRedoBoard, "btnRedo", "REDO", Anchor::BottomLeft, {380, -80}, {220, 100}, kFont);
 
   Widget* coin = panel(root, "goCoinHeader", Anchor::TopLeft, {230, 60}, {380, 84}, {0.05f, 0.07f, 0.12f, 0.7f});
-  Widget* icon = panel(coin, "imgCoinHeader", Anchor::Left, {44, 0}, {44, 44}, {0.98f, 0.78f, 0.16f, 1});
+  coin->shape = eng::WidgetShape::Rounded;
+  coin->cornerRadius = 42;
+  Widget* icon = panel(coin, "imgCoinHeader", Anchor::Left, {44, 0}, {52, 52}, {1, 1, 1, 1});
+  icon->icon = "coin";
   icon->blocksPointer = false;
   txCoinHeaderNum = WidgetKit::addLeftLabel(coin, "txCoinHeaderNum", {80, 0}, {200, 70}, 38);
   btnCoinHeader = WidgetKit::addButton(coin, "btnCoinHeader", "+", Anchor::Right, {-42, 0}, {70, 70}, 44);
@@ -186,12 +190,15 @@ void UIEditPark::build() {
 
   // Purchase pop-up.
   addPop = panel(root, "addPop", Anchor::Center, {-150, 0}, {720, 560}, Style::kPanel);
+  addPop->shape = eng::WidgetShape::Rounded;
+  addPop->modal = true;  // the add board is not drawn under the question
   imgAddPopThm = addPop->add(WidgetKind::Image, "imgAddPopThm");
   imgAddPopThm->anchor = Anchor::Top;
   imgAddPopThm->position = {0, 130};
   imgAddPopThm->size = {200, 200};
   imgAddPopThm->color = {1, 1, 1, 1};
-  goAddPopCoinThm = panel(addPop, "goAddPopCoinThm", Anchor::Center, {-60, 20}, {44, 44}, {0.98f, 0.78f, 0.16f, 1});
+  goAddPopCoinThm = panel(addPop, "goAddPopCoinThm", Anchor::Center, {-60, 20}, {52, 52}, {1, 1, 1, 1});
+  goAddPopCoinThm->icon = "coin";
   goAddPopCoinThm->blocksPointer = false;
   txAddPopCoinNum = WidgetKit::addLabel(addPop, "txAddPopCoinNum", Anchor::Center, {30, 20}, {200, 60}, 42);
   txAddPopCoinNum->textColor = {0.98f, 0.82f, 0.3f, 1};
@@ -246,6 +253,7 @@ void UIEditPark::build() {
 
 void UIEditPark::buildAddBoard() {
   AddBoard = panel(root, "AddBoard", Anchor::Left, {60 + 660, 20}, {1320, 900}, {0.05f, 0.07f, 0.12f, 0.9f});
+  AddBoard->shape = eng::WidgetShape::Rounded;
   Widget* title = WidgetKit::addLabel(AddBoard, "txAddTitle", Anchor::Top, {0, 44}, {1200, 60}, 40);
   title->text = "ADD";
   Widget* scroll = AddBoard->add(WidgetKind::Scroll, "scrollAdd");
@@ -271,6 +279,7 @@ void UIEditPark::buildAddBoard() {
 
 void UIEditPark::buildTextureBoard() {
   TextureBoard = panel(root, "TextureBoard", Anchor::Bottom, {-250, -230}, {1380, 340}, {0.05f, 0.07f, 0.12f, 0.9f});
+  TextureBoard->shape = eng::WidgetShape::Rounded;
   const char* tabs[5] = {"GROUND", "BANK", "EDGE", "RAIL", "CONTAINER"};
   for (int i = 0; i < 5; ++i) {
     Widget* b = WidgetKit::addButton(TextureBoard, "btnTabTex" + std::to_string(i), tabs[i], Anchor::TopLeft,
@@ -542,6 +551,7 @@ void UIEditPark::toAdd() {
     btnAdd->visible = true;
     AddBoard->visible = !wasOpen;
     if (!wasOpen) TextureBoard->visible = false;
+    showAddPictures();
   } else {
     message(Tx("オブジェクトの数が最大値です\nこれ以上は増やせません",
                "The park holds the most objects it can.\nNo more can be added."));
@@ -553,6 +563,7 @@ void UIEditPark::addJibSelect(int k) {
   for (auto& t : thmsAddObject)
     if (t->id == UIParkJibAddThm::TemplateOfThumb(k)) thm = t.get();
   if (!thm) return;
+  thm->ShowPicture();
   imgAddPopThm->texture = thm->img->texture;
   imgAddPopThm->texturePath = thm->img->texturePath;
   idAdd = UIParkJibAddThm::TemplateOfPicture(imgAddPopThm->texturePath);
@@ -744,9 +755,15 @@ void UIEditPark::BackAction() {
   }
 }
 
+void UIEditPark::showAddPictures() {
+  if (!AddBoard->visible) return;
+  for (auto& t : thmsAddObject) t->ShowPicture();
+}
+
 void UIEditPark::update() {
 
   if (!IsShowing()) return;
+  showAddPictures();  // however the board was opened
   ResetHeaderCoin();  // a purchase in the coin shop shows at once
   keyboard();
 }

@@ -143,6 +143,7 @@ class UIEditPark : public eng::Behaviour {
   void layoutForScreen();
   void showUndoRedo();
   void keyboard();
+  void showAddPictures();  // the add board's pictures, drawn when it first shows
   void message(const std::string& text);
   void placeAddBoardBackOnTop();
   CameraController* cam();

@@ -57,6 +57,8 @@ Widget* image(Widget* parent, const std::string& name, Vec2 size) {
 Widget* tag(Widget* parent, const std::string& name, const std::string& textName, Vec2 size, float font, Widget** text) {
   Widget* t = panel(parent, name, Anchor::Bottom, {0, -size.y / 2 - 2}, size, kTag);
   t->blocksPointer = false;
+  t->shape = eng::WidgetShape::Rounded;
+  t->cornerRadius = 10;
   Widget* tx = WidgetKit::addLabel(t, textName, Anchor::Center, {0, 0}, size, font);
   tx->textColor = {0.12f, 0.1f, 0.05f, 1};
   *text = tx;
@@ -106,6 +108,7 @@ void UIEditSkater::build() {
   // The thumbnails on the right; the skater poses in the middle.
   const float width = 5 * kTex + 4 * kTexGap + 40;
   goThms = panel(canvas_, "goThms", Anchor::Right, {-width / 2 - 30, 40}, {width, 930}, kRowBack);
+  goThms->shape = eng::WidgetShape::Rounded;
   if (DB::instance().IsWide) goThms->position.x -= DB::instance().WideMargin;
   txThmTitle = WidgetKit::addLabel(goThms, "txThmTitle", Anchor::Top, {0, 40}, {width, 60}, 44);
 
@@ -119,6 +122,9 @@ void UIEditSkater::build() {
   eachSelectors[1] = panel(goWakuBtnsColors, "selectorColor", Anchor::Center, {0, 0}, {kCol + 12, kCol + 12}, kMarkItem);
   eachSelectors[2] = panel(goWakuBtnsType, "selectorType", Anchor::Center, {0, 0}, {kType + 14, kType + 14}, kMarkItem);
   for (Widget* m : {eachSelectors[0], eachSelectors[1], eachSelectors[2], innerSelector}) {
+    // Rounded like the buttons they frame.
+    m->shape = eng::WidgetShape::Rounded;
+    m->cornerRadius = 24;
     m->blocksPointer = false;
     m->visible = false;
   }
@@ -170,6 +176,7 @@ void UIEditSkater::build() {
 
   // The chosen item's price, under the skater, and the pay button beside it.
   priceTagSelect = panel(canvas_, "priceTagSelect", Anchor::Bottom, {-330, -150}, {260, 70}, kTag);
+  priceTagSelect->shape = eng::WidgetShape::Rounded;
   priceSelect = WidgetKit::addLabel(priceTagSelect, "priceSelect", Anchor::Center, {0, 0}, {260, 70}, 40);
   priceSelect->textColor = {0.12f, 0.1f, 0.05f, 1};
   priceTagSelect->visible = false;

@@ -79,7 +79,8 @@ void UIEditTrick::build() {
   goTrick->pivot = {1, 0.5f};
   goTrick->position = {-60, 70};
   goTrick->size = {1180, 900};
-  goTrick->color = {0.05f, 0.07f, 0.12f, 0.82f};
+  goTrick->color = {0.05f, 0.07f, 0.12f, 0.9f};
+  goTrick->shape = eng::WidgetShape::Rounded;
   goTrick->visible = false;
   btnTabAir = WidgetKit::addButton(goTrick, "btnTabAir", "AIR", Anchor::TopLeft, {150, 50}, {260, 80}, 36);
   btnTabGrind = WidgetKit::addButton(goTrick, "btnTabGrind", "GRIND", Anchor::TopLeft, {420, 50}, {260, 80}, 36);
@@ -94,6 +95,8 @@ void UIEditTrick::build() {
   goExplain->position = {0, -150};
   goExplain->size = {1100, 170};
   goExplain->color = {0.2f, 0.08f, 0.06f, 0.85f};
+  goExplain->shape = eng::WidgetShape::Rounded;
+  goExplain->cornerRadius = 18;
   txExplainJa = WidgetKit::addLabel(goExplain, "txExplainJa", Anchor::Center, {0, 0}, {1060, 180}, 30);
   txExplainJa->text =
       "エアトリックが10個オンになっていない間は\nオフにしたトリック1つにつき\nエアトリックの得点が10%下がります";
@@ -114,6 +117,8 @@ void UIEditTrick::build() {
   goGachaList->anchor = Anchor::Center;
   goGachaList->size = {1000, 900};
   goGachaList->color = Style::kPanel;
+  goGachaList->shape = eng::WidgetShape::Rounded;
+  goGachaList->modal = true;  // the odds replace the trick list on screen while open
   goGachaList->visible = false;
   Widget* s = goGachaList->add(WidgetKind::Scroll, "scrollGachaList");
   s->anchor = Anchor::Stretch;

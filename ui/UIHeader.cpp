@@ -40,21 +40,42 @@ Widget* addButton(Widget* parent, const char* name, const char* label, Anchor a,
   return b;
 }
 
+// A counter's pill: its icon, its name, the value and a round "+" (reference pixels from
+// the group's left edge).
+constexpr float kGroupW = 400, kGroupH = 80;
+constexpr float kValueX = 150, kValueW = 172, kPlusX = 326, kPlusSize = 64;
+
 Widget* addGroup(Widget* parent, const char* name, float x) {
   Widget* g = parent->add(WidgetKind::Panel, name);
   g->anchor = Anchor::Right;
   g->pivot = {0, 0.5f};
   g->position = {x, 0};
-  g->size = {350, 80};
-  g->color = {0, 0, 0, 0.3f};
+  g->size = {kGroupW, kGroupH};
+  g->color = Style::kHudBox;
+  g->shape = eng::WidgetShape::Rounded;
+  g->cornerRadius = kGroupH / 2;
   return g;
 }
 
-// The counter's name in the accent colour, at the left of its group.
-void addCaption(Widget* group, const char* name, const char* text) {
-  Widget* c = WidgetKit::addLeftLabel(group, name, {14, 0}, {80, 60}, 28);
+// The counter's icon (painted by the renderer) and its name in the accent colour.
+void addCaption(Widget* group, const char* name, const char* text, const char* icon) {
+  Widget* pic = group->add(WidgetKind::Image, std::string(name) + "Icon");
+  pic->anchor = Anchor::Left;
+  pic->pivot = {0, 0.5f};
+  pic->position = {14, 0};
+  pic->size = {56, 56};
+  pic->icon = icon;
+  pic->blocksPointer = false;
+  Widget* c = WidgetKit::addLeftLabel(group, name, {76, 0}, {64, 60}, 24);
   c->text = text;
   c->textColor = Style::kAccent;
+}
+
+Widget* addPlus(Widget* group, const char* name) {
+  Widget* b = addButton(group, name, "+", Anchor::Left, {kPlusX, 0}, {kPlusSize, kPlusSize});
+  b->shape = eng::WidgetShape::Round;
+  b->fontSize = 40;
+  return b;
 }
 
 bool allowedNameChar(unsigned char c) {
@@ -82,7 +103,7 @@ void UIHeader::build() {
   goHeader->pivot = {0.5f, 0};
   goHeader->position = {0, 0};
   goHeader->size = {1920, 110};
-  goHeader->color = {0.05f, 0.07f, 0.12f, 0.85f};
+  goHeader->color = {0.05f, 0.07f, 0.12f, 0.88f};
   goHeader->visible = false;
 
   txName = addText(goHeader, "txName", {40, 0}, {600, 80}, 44);
@@ -97,18 +118,18 @@ void UIHeader::build() {
   inputName->fontSize = 40;
   inputName->visible = false;
 
-  goSta = addGroup(goHeader, "goSta", -1090);
-  addCaption(goSta, "txStaCaption", "STA");
-  txSta = addText(goSta, "txSta", {96, 0}, {180, 70}, 36);
-  btnAddSta = addButton(goSta, "btnAddSta", "+", Anchor::Left, {276, 0}, {64, 64});
-  goCoin = addGroup(goHeader, "goCoin", -725);
-  addCaption(goCoin, "txCoinCaption", "COIN");
-  txCoin = addText(goCoin, "txCoin", {96, 0}, {180, 70}, 36);
-  btnAddCoin = addButton(goCoin, "btnAddCoin", "+", Anchor::Left, {276, 0}, {64, 64});
-  goX = addGroup(goHeader, "goX", -360);
-  addCaption(goX, "txXCaption", "X");
-  txX = addText(goX, "txX", {96, 0}, {180, 70}, 36);
-  btnAddX = addButton(goX, "btnAddX", "+", Anchor::Left, {276, 0}, {64, 64});
+  goSta = addGroup(goHeader, "goSta", -3 * (kGroupW + 10));
+  addCaption(goSta, "txStaCaption", "STA", "bolt");
+  txSta = addText(goSta, "txSta", {kValueX, 0}, {kValueW, 70}, 34);
+  btnAddSta = addPlus(goSta, "btnAddSta");
+  goCoin = addGroup(goHeader, "goCoin", -2 * (kGroupW + 10));
+  addCaption(goCoin, "txCoinCaption", "COIN", "coin");
+  txCoin = addText(goCoin, "txCoin", {kValueX, 0}, {kValueW, 70}, 34);
+  btnAddCoin = addPlus(goCoin, "btnAddCoin");
+  goX = addGroup(goHeader, "goX", -(kGroupW + 10));
+  addCaption(goX, "txXCaption", "X", "gem");
+  txX = addText(goX, "txX", {kValueX, 0}, {kValueW, 70}, 34);
+  btnAddX = addPlus(goX, "btnAddX");
 }
 
 void UIHeader::start() {

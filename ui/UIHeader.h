@@ -2,7 +2,8 @@
 // COIN and stamina counters and a "+" button beside each.
 //
 // Widgets (under the UI root): "goHeader" strip with "txName", "btnName", "inputName",
-// "goX" / "txX" / "btnAddX", "goCoin" / "txCoin" / "btnAddCoin", "goSta" / "txSta" / "btnAddSta".
+// "goX" / "txX" / "btnAddX", "goCoin" / "txCoin" / "btnAddCoin", "goSta" / "txSta" / "btnAddSta";
+// each group has its caption ("txXCaption" …) and icon ("txXCaptionIcon": gem, coin, bolt).
 #pragma once
 
 #include <string>

@@ -93,10 +93,12 @@ void UIHelp::build() {
   root_->anchor = Anchor::Stretch;
   root_->size = {0, 0};
   root_->color = {0, 0, 0, 0.55f};  // dims the park and takes the pointer
+  root_->modal = true;               // the only panel shown while it is open
 
   Widget* box = root_->add(WidgetKind::Image, "goHelpBox");
   box->anchor = Anchor::Center;
   box->size = {1500, 900};
+  box->shape = eng::WidgetShape::Rounded;
   box->color = Style::kPanel;
 
   title_ = WidgetKit::addLabel(box, "txHelpTitle", Anchor::Top, {0, 60}, {1400, 80}, 56);

@@ -21,7 +21,7 @@ const TextTable kTexts("OtherPark", {
                                         {"pick", "ピックアップ", "PICKED"},
                                     });
 
-constexpr eng::Vec2 kPanelSize{1500, 900};
+constexpr eng::Vec2 kPanelSize{1440, 900};  // clear of the hub's BACK button
 constexpr eng::Vec2 kScrollSize{1240, 640};
 // Pictures drawn a frame: a park's first picture is made from its layout, so the grid
 // fills in over a few frames instead of stalling the one that opens it.

@@ -182,16 +182,19 @@ UIParkJibAddThm::UIParkJibAddThm(Widget* grid, int k, eng::Vec2 pos, eng::Vec2 s
   img->blocksPointer = false;
   img->color = {1, 1, 1, 1};
   img->texturePath = "Texture/ui/jibthm/" + PictureName(id);
-  img->texture = Picture(id);
   txHaveNum = WidgetKit::addLabel(btn, "txHaveNum" + n, eng::Anchor::Bottom, {0, -22}, {size.x, 40}, 28);
   goCoin = btn->add(WidgetKind::Image, "goCoin" + n);
   goCoin->anchor = eng::Anchor::Bottom;
   goCoin->position = {-size.x * 0.28f, -22};
-  goCoin->size = {30, 30};
-  goCoin->color = {0.98f, 0.78f, 0.16f, 1};
+  goCoin->size = {34, 34};
+  goCoin->icon = "coin";
   goCoin->blocksPointer = false;
   txCoinNum = WidgetKit::addLabel(btn, "txCoinNum" + n, eng::Anchor::Bottom, {12, -22}, {size.x * 0.7f, 40}, 28);
   txCoinNum->textColor = {0.98f, 0.82f, 0.3f, 1};
+}
+
+void UIParkJibAddThm::ShowPicture() {
+  if (!img->texture) img->texture = Picture(id);
 }
 
 void UIParkJibAddThm::SetNum(const JibStockInfo& row) {

@@ -33,6 +33,10 @@ class UIParkJibAddThm {
   // Builds the thumbnail widgets for slot k (template TemplateOfThumb(k)) under `grid`.
   UIParkJibAddThm(eng::Widget* grid, int k, eng::Vec2 pos, eng::Vec2 size);
 
+  // Draws the picture into the "imgThm<k>" image the first time the board shows it
+  // (drawing all of them at start-up took a tenth of the time to the first frame).
+  void ShowPicture();
+
   void SetNum(const JibStockInfo& row);
   void showNum();
 

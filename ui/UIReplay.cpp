@@ -100,6 +100,7 @@ Widget* listPanel() {
   p->anchor = Anchor::Stretch;
   p->size = {120, 80};
   p->color = Style::kPanel;
+  p->shape = eng::WidgetShape::Rounded;
   p->visible = false;
   for (const Row& r : kListLayout) build(p, r);
   p->find("btnReplaySave")->color = Style::kAccent;

@@ -66,7 +66,11 @@ Widget* addSwitch(Widget* parent, const char* track, float y, const char* left, 
   t->position = {190, y};
   t->size = {kTrackW, 90};
   t->color = {0.22f, 0.26f, 0.36f, 1};
+  t->shape = eng::WidgetShape::Rounded;  // a pill with a pill-shaped knob sliding in it
+  t->cornerRadius = 45;
   *k = t->add(eng::WidgetKind::Image, knob);
+  (*k)->shape = eng::WidgetShape::Rounded;
+  (*k)->cornerRadius = 39;
   (*k)->anchor = Anchor::Left;
   (*k)->size = {kKnobW, 78};
   (*k)->pivot = {UISetting::kKnobLeft / kKnobW, 0.5f};

@@ -27,14 +27,15 @@ using eng::WidgetKind;
 namespace {
 const eng::Color kWhite{1, 1, 1, 1};
 const eng::Color kCyan{0, 1, 1, 1};
-const eng::Color kBox{0, 0, 0, 0.45f};
 
 Widget* addBox(Widget* parent, const char* name, Anchor a, eng::Vec2 pos, eng::Vec2 size) {
   Widget* w = parent->add(WidgetKind::Image, name);
   w->anchor = a;
   w->position = pos;
   w->size = size;
-  w->color = kBox;
+  w->color = Style::kHudBox;
+  w->shape = eng::WidgetShape::Rounded;
+  w->cornerRadius = 18;
   w->blocksPointer = false;
   return w;
 }
@@ -90,6 +91,7 @@ void UISkate::build() {
   btnHelp = addButton(root, "btnHelp", "?", Anchor::TopRight, {-120, 100}, {100, 100});
   btnOllie->color = Style::kAccent;
   btnOllie->fontSize = 44;
+  btnOllie->shape = eng::WidgetShape::Round;  // drawn as a disc; the whole square still takes presses
 
   // The trick and score stack sits top left, beside the menu button, clear of the rider
   // in the middle of the view (the camera tilts down in the air and on grinds, which

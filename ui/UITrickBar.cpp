@@ -23,6 +23,8 @@ UITrickBar::UITrickBar(Widget* parent) : parent_(parent) {
   row = parent->add(WidgetKind::Panel, "TrickBar");
   row->size = {1100, 90};
   row->color = {0, 0, 0, 0.35f};
+  row->shape = eng::WidgetShape::Rounded;
+  row->cornerRadius = 12;
   btnTap = row->add(WidgetKind::Button, "btnTrickBar");
   btnTap->anchor = Anchor::Stretch;
   btnTap->size = {0, 0};

@@ -1,8 +1,14 @@
 #include "ui/WidgetKit.h"
 
+#include <algorithm>
+
 #include "ui/Style.h"
 
 namespace WidgetKit {
+
+namespace {
+constexpr float kPanelCorner = 28;  // reference pixels
+}  // namespace
 
 eng::Widget* addButton(eng::Widget* parent, const std::string& name, const std::string& label, eng::Anchor anchor,
                        eng::Vec2 pos, eng::Vec2 size, float fontSize) {
@@ -51,12 +57,18 @@ eng::Widget* addPanel(eng::Widget* parent, const std::string& name, eng::Anchor 
   p->position = pos;
   p->size = size;
   p->color = Style::kPanel;
+  p->shape = eng::WidgetShape::Rounded;
+  p->cornerRadius = kPanelCorner;
   p->visible = false;
+  // The accent rim is a short bar centred at the top edge, inside the rounded card.
   eng::Widget* rim = p->add(eng::WidgetKind::Image, name + "Rim");
   rim->anchor = eng::Anchor::Top;
   rim->pivot = {0.5f, 0};
-  rim->size = {size.x, 8};
+  rim->position = {0, 14};
+  rim->size = {std::min(220.f, std::max(0.f, size.x - 4 * kPanelCorner)), 8};
   rim->color = Style::kAccent;
+  rim->shape = eng::WidgetShape::Rounded;
+  rim->cornerRadius = 4;
   rim->blocksPointer = false;
   return p;
 }

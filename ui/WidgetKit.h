@@ -8,7 +8,7 @@
 
 namespace WidgetKit {
 
-// A dark translucent button with a white label (Style::kButton, Style::kLabel).
+// A raised rounded button with a white label (Style::kButton, Style::kLabel).
 eng::Widget* addButton(eng::Widget* parent, const std::string& name, const std::string& label, eng::Anchor anchor,
                        eng::Vec2 pos, eng::Vec2 size, float fontSize);
 
@@ -22,7 +22,7 @@ eng::Widget* addLayer(eng::Widget* parent, const std::string& name);
 // A label whose left edge sits at pos, middle of the parent's left side, its text left-aligned.
 eng::Widget* addLeftLabel(eng::Widget* parent, const std::string& name, eng::Vec2 pos, eng::Vec2 size, float fontSize);
 
-// A solid screen panel (Style::kPanel) with an accent rim along its top, hidden at first.
+// A solid rounded screen panel (Style::kPanel) with an accent bar along its top, hidden at first.
 eng::Widget* addPanel(eng::Widget* parent, const std::string& name, eng::Anchor anchor, eng::Vec2 pos, eng::Vec2 size);
 
 // A clear full-screen layer for one screen's widgets; presses pass through it.

@@ -129,8 +129,9 @@ TEST_F(CameraFixture, SkateFollowSettlesBehindTheRider) {
   EXPECT_NEAR(cam().position().x, center.x, 0.05f);
   EXPECT_NEAR(cam().position().z, center.z - cc->distanceRatio, 0.05f);
   EXPECT_NEAR(cam().position().y, center.y + cc->addHeight, 1e-4f);
-  EXPECT_LE(cc->addHeight, 0.8f + 1e-4f);
-  EXPECT_FLOAT_EQ(cc->addRotVertical, 3);
+  // Settled on the riding view's tilt.
+  EXPECT_NEAR(cc->addRotVertical, cc->FramingTilt(cc->addHeight), 1e-4f);
+  EXPECT_NEAR(eng::wrap180(cam().eulerAngles().x), cc->addRotVertical, 0.05f);
 }
 
 TEST_F(CameraFixture, WaitSkateUpdateHoldsTheCameraForOneSecond) {
@@ -150,16 +151,17 @@ TEST_F(CameraFixture, WaitSkateUpdateHoldsTheCameraForOneSecond) {
 TEST_F(CameraFixture, FallingSteeplyAimsTheTiltByTheVerticalSpeed) {
   cc->Init(sk);
   st->state = SkaterState::AIR;
-  struct Case { float ny; float rotOnAir; bool lifts; };
-  const Case cases[] = {{-0.5f, 34, false}, {-0.75f, 40, true}, {-0.85f, 50, true}, {-0.95f, 60, true}};
+  // Extra tilt over the air's framing: the steeper the drop, the more it looks down.
+  struct Case { float ny; float extra; bool lifts; };
+  const Case cases[] = {{-0.5f, 0, false}, {-0.75f, 6, true}, {-0.85f, 16, true}, {-0.95f, 26, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ny);
     const float h = std::sqrt(1 - c.ny * c.ny);
     rb->setVelocity(Vec3{0, c.ny, h} * 20.0f);  // speed 20: dn = 1
-    cc->addRotVertical = 7;
+    cc->addRotVertical = -7;
     cc->SkateFollow(0.02f);
-    EXPECT_FLOAT_EQ(cc->RotOnAir, c.rotOnAir);
-    EXPECT_FLOAT_EQ(cc->addRotVertical, 7.5f);  // eases 0.5 per step towards it
+    EXPECT_NEAR(cc->RotOnAir, cc->FramingTilt(cc->addHeight) + c.extra, 1e-4f);
+    EXPECT_FLOAT_EQ(cc->addRotVertical, -6.5f);  // eases 0.5 per step towards it
     if (c.lifts) {
       EXPECT_NEAR(glm::length(cc->ZureFor), (c.ny + 0.7f) * -7.0f, 1e-4f);
     } else {
@@ -173,11 +175,11 @@ TEST_F(CameraFixture, RailGrindRaisesTheCameraAndShiftsItSideways) {
   st->state = SkaterState::GRIND;
   grind->grindType = SkaterGrind::RAIL;
   rb->setVelocity({0, 0, 8});
+  const float riding = cc->addHeight, ridingTilt = cc->addRotVertical;
   for (int i = 0; i < 200; ++i) cc->SkateFollow(0.02f);
-  EXPECT_GE(cc->addHeight, 1.98f - 1e-4f);
-  EXPECT_LE(cc->addHeight, 2.0f + 1e-4f);
-  EXPECT_GE(cc->addRotVertical, 20.0f - 1e-4f);
-  EXPECT_LE(cc->addRotVertical, 21.0f + 1e-4f);
+  EXPECT_GT(cc->addHeight, riding + 0.3f);
+  EXPECT_GT(cc->addRotVertical, ridingTilt + 3);
+  EXPECT_NEAR(cc->addRotVertical, cc->FramingTilt(cc->addHeight), 1e-4f);
   EXPECT_NEAR(cc->addRightOnGrind, 0.5f, 0.011f);
   // Riding along +z the shift goes to the rider's right (+x).
   EXPECT_GT(cam().position().x, 0.4f);
@@ -191,9 +193,19 @@ TEST_F(CameraFixture, SteepRampsAndWallsJumpToTheLocatorThenEaseBack) {
   sk->DisHigh = 0.2f;
   cam().setPosition({10, 10, 10});
   const Vec3 loc = cc->locator->position();
+  const Vec3 center = sk->GetCenterOfBodyPosition();
   cc->SkateFollow(0.02f);
-  EXPECT_NEAR(glm::distance(cam().position(), eng::lerp(Vec3(10, 10, 10), loc, 0.2f)), 0, 1e-4f);
+  EXPECT_LT(glm::distance(cam().position(), loc), glm::distance(Vec3(10, 10, 10), loc) - 0.5f);
   EXPECT_FLOAT_EQ(cc->timeInertiaLocator, 0.1f);
+  // Swinging round the rider to the locator, never closer to it than either end, and
+  // there at last with the locator's rotation.
+  const float nearest = std::min(glm::distance(Vec3(10, 10, 10), center), glm::distance(loc, center));
+  for (int i = 0; i < 100; ++i) {
+    cc->SkateFollow(0.02f);
+    ASSERT_GT(glm::distance(cam().position(), center), nearest - 0.05f) << i;
+  }
+  EXPECT_NEAR(glm::distance(cam().position(), loc), 0, 0.01f);
+  EXPECT_LT(eng::angleBetween(cam().rotation(), cc->locator->rotation()), 0.5f);
 
   // Back on the flat the follow blends in over about 0.9 s, then sits on its target.
   skGo->transform().setEulerAngles({0, 0, 0});
@@ -215,6 +227,44 @@ TEST_F(CameraFixture, SteepRampsAndWallsJumpToTheLocatorThenEaseBack) {
   EXPECT_TRUE(cc->onTunnel);
 }
 
+// A landing that turns the travel round (a fakie out of a quarter pipe, a spin landed
+// across): the camera swings after it from a standstill, gathering speed and slowing
+// again, never faster than about 270 degrees a second, and ends behind the new travel.
+TEST_F(CameraFixture, TheHeadingSwingsRoundSmoothlyWhenTheTravelTurns) {
+  cc->Init(sk);
+  st->state = SkaterState::IDLE;
+  rb->setVelocity({0, 0, 5});
+  for (int i = 0; i < 100; ++i) cc->SkateFollow(0.02f);
+  ASSERT_NEAR(eng::wrap180(cam().eulerAngles().y), 0, 0.1f);
+  for (float turn : {150.0f, -90.0f}) {
+    SCOPED_TRACE(turn);
+    const float from = cam().eulerAngles().y;
+    const float to = from + turn;
+    rb->setVelocity(Vec3{std::sin(eng::deg2rad(to)), 0, std::cos(eng::deg2rad(to))} * 5.0f);
+    float last = from, lastRate = 0, maxRate = 0, maxChange = 0, firstStep = -1;
+    for (int i = 0; i < 150; ++i) {
+      cc->SkateFollow(0.02f);
+      const float yaw = cam().eulerAngles().y;
+      const float rate = std::fabs(eng::deltaAngle(last, yaw));
+      if (firstStep < 0) firstStep = rate;
+      maxRate = std::max(maxRate, rate);
+      maxChange = std::max(maxChange, std::fabs(rate - lastRate));
+      last = yaw;
+      lastRate = rate;
+      // The rider stays straight ahead of the camera all the way round.
+      const Vec3 toRider = sk->GetCenterOfBodyPosition() - cam().position();
+      ASSERT_GT(glm::dot(glm::normalize(Vec3{toRider.x, 0, toRider.z}), Vec3{cam().forward().x, 0, cam().forward().z} /
+                                                                                glm::length(Vec3{cam().forward().x, 0, cam().forward().z})),
+                0.999f);
+    }
+    EXPECT_LT(firstStep, 1.5f);            // no jerk at the start
+    EXPECT_LT(maxChange, 1.5f);            // the turn rate changes gradually
+    EXPECT_LT(maxRate, 270 * 0.02f * 1.1f);
+    EXPECT_GT(maxRate, 2.0f);              // yet it does swing, not crawl
+    EXPECT_NEAR(eng::deltaAngle(cam().eulerAngles().y, to), 0, 1.0f);
+  }
+}
+
 TEST_F(CameraFixture, OnFootTheCameraKeepsItsHeading) {
   cc->Init(sk);
   st->state = SkaterState::RUN;
@@ -224,7 +274,16 @@ TEST_F(CameraFixture, OnFootTheCameraKeepsItsHeading) {
   cam().setEulerAngles({5, 0, 0});
   cc->SkateFollow(0.02f);
   EXPECT_NEAR(cc->velocityAngle, 90, 1e-3f);  // the heading of the rider's forward
-  EXPECT_NEAR(eng::wrap180(cam().eulerAngles().y), 4.5f, 0.5f);  // eases 5 % towards it
+  // Eases round towards it, from standing still: a small first step, there in a second.
+  const float first = eng::wrap180(cam().eulerAngles().y);
+  EXPECT_GT(first, 0.0f);
+  EXPECT_LT(first, 5.0f);
+  for (int i = 0; i < 50; ++i) cc->SkateFollow(0.02f);
+  EXPECT_NEAR(eng::wrap180(cam().eulerAngles().y), 90, 2.0f);
+  // Behind the rider, at the follow distance.
+  const Vec3 off = cam().position() - sk->GetCenterOfBodyPosition();
+  EXPECT_NEAR(std::hypot(off.x, off.z), cc->distanceRatio, 1e-3f);
+  EXPECT_LT(off.x, -cc->distanceRatio * 0.95f);
 }
 
 TEST_F(CameraFixture, PanStopsAtThePlayArea) {
@@ -584,8 +643,16 @@ TEST_F(CameraFixture, SideShiftFollowsStanceAndNollie) {
     cc->SkateFollow(0.02f);
     const float grown = c.grinding ? 0.3f + 0.02f * 0.5f : 0.3f - 0.02f * 0.25f;
     EXPECT_NEAR(cc->addRightOnGrind, grown, 1e-5f);
+    // The shift eases in (and across, when the side changes), never jumps.
     const Vec3 center = sk->GetCenterOfBodyPosition();
-    EXPECT_NEAR(cam().position().x - center.x, c.sign * grown, 1e-3f);
+    const float first = cam().position().x - center.x;
+    for (int i = 0; i < 60; ++i) {
+      cc->addRightOnGrind = 0.3f;
+      cc->SkateFollow(0.02f);
+    }
+    const float settled = cam().position().x - center.x;
+    EXPECT_LT(std::fabs(first - settled), 0.6f);
+    EXPECT_NEAR(settled, c.sign * cc->addRightOnGrind, 0.02f);
   }
 }
 

@@ -319,3 +319,69 @@ TEST_F(AnimFixture, TheWorldAdvancesEnabledPlayersAfterUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the clips in play are walked each frame; a stopped clip whose time was moved must
+// still be rewound by the next play or cross-fade, as every stopped clip is.
+TEST_F(AnimFixture, AStoppedClipWithAMovedTimeIsRewoundByTheNextPlay) {
+  anim->addClip(makeClip("A", 1, true));
+  anim->addClip(makeClip("B", 2, false));
+  anim->addClip(makeClip("C", 1, true));
+  anim->play("A");
+  anim->advance(0.25f);
+  anim->setNormalizedTime("B", 0.5f);
+  EXPECT_FLOAT_EQ(anim->normalizedTime("B"), 0.5f);
+  EXPECT_FALSE(anim->isPlaying("B"));
+  anim->play("C");
+  EXPECT_FLOAT_EQ(anim->normalizedTime("B"), 0);
+  EXPECT_FLOAT_EQ(anim->normalizedTime("A"), 0);
+  anim->setNormalizedTime("B", 0.5f);
+  anim->crossFade("A", 0);
+  EXPECT_FLOAT_EQ(anim->normalizedTime("B"), 0);
+  anim->setNormalizedTime("B", 0.5f);
+  anim->stop();
+  EXPECT_FLOAT_EQ(anim->normalizedTime("B"), 0);
+  EXPECT_FALSE(anim->isPlaying());
+}
+
+// The pose between two keys is exactly glm's slerp of them (the game's recorded rides
+// depend on every bit), on the short way round, the long way and for nearly equal keys.
+TEST_F(AnimFixture, PosesBetweenKeysAreExactlyTheSlerpOfTheKeys) {
+  GameObject* arm = GameObject::create("Arm", &go->transform());
+  struct Case {
+    const char* name;
+    Quat from, to;
+  };
+  const Case cases[] = {
+      {"short way", angleAxis(10, kUp), angleAxis(80, kUp) * angleAxis(20, kRight)},
+      {"long way", angleAxis(0, kUp), -angleAxis(120, kUp)},
+      {"nearly equal", angleAxis(30, kUp), angleAxis(30.0001f, kUp)},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    auto c = makeClip(cs.name, 1, true);
+    Channel ch;
+    ch.bone = "Arm";
+    Keyframe k0, k1;
+    k0.rotation = cs.from;
+    k1.time = 1;
+    k1.rotation = cs.to;
+    ch.keys = {k0, k1};
+    c->channels.push_back(ch);
+    anim->addClip(c);
+    anim->play(cs.name);
+    for (float f : {0.25f, 0.5f, 0.75f}) {
+      anim->setNormalizedTime(cs.name, f);
+      anim->sample();
+      Quat want = glm::normalize(glm::normalize(glm::normalize(glm::slerp(cs.from, cs.to, f))));
+      Quat got = arm->transform().localRotation();
+      EXPECT_EQ(got.w, want.w) << f;
+      EXPECT_EQ(got.x, want.x) << f;
+      EXPECT_EQ(got.y, want.y) << f;
+      EXPECT_EQ(got.z, want.z) << f;
+    }
+  }
+}
+
+}  // namespace

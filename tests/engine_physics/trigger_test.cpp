@@ -130,6 +130,72 @@ TEST_F(PhysicsFixture, ATriggerOnTheBodyObjectReportsOnceToThatObject) {
   EXPECT_EQ(rec->order.size(), 1u);
 }
 
+TEST_F(PhysicsFixture, ATriggerHandedToAnotherBodyMeetsItsFormerBody) {
+  // A probe between two pinned bodies touches both; it reports only the one it is not part of.
+  GameObject* a = make("a", Vec3(0, 0, 0));
+  a->addComponent<Collider>(sphereDef(0.3f));
+  a->addComponent<RigidBody>(pinned());
+  GameObject* b = make("b", Vec3(1, 0, 0));
+  b->addComponent<Collider>(sphereDef(0.3f));
+  b->addComponent<RigidBody>(pinned());
+  GameObject* probe = make("probe", Vec3(0.5f, 0, 0), &a->transform());
+  probe->addComponent<Collider>(trig(sphereDef(0.3f)));
+  auto* rec = probe->addComponent<Recorder>();
+  // Jiggled a little every step, as a riding probe moves: Bullet keeps it among its moving
+  // objects without looking for new pairs.
+  float jiggle = 1e-4f;
+  auto step = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      probe->transform().setPosition(probe->transform().position() + Vec3(0, jiggle, 0));
+      jiggle = -jiggle;
+      PhysicsFixture::step();
+    }
+  };
+  step(2);
+  EXPECT_EQ(rec->enter["b"], 1);
+  EXPECT_EQ(rec->stay["b"], 1);
+  EXPECT_EQ(rec->enter.count("a"), 0u);
+  probe->transform().setParent(&b->transform());
+  step(2);
+  EXPECT_EQ(rec->exit["b"], 1);
+  EXPECT_EQ(rec->enter["a"], 1);
+  EXPECT_EQ(rec->stay["b"], 1);
+  // Back on its first body: the pair with the second, skipped meanwhile, is made again.
+  probe->transform().setParent(&a->transform());
+  step(2);
+  EXPECT_EQ(rec->exit["a"], 1);
+  EXPECT_EQ(rec->enter["b"], 2);
+  EXPECT_EQ(rec->stay["b"], 2);
+}
+
+TEST_F(PhysicsFixture, AProbeSphereTouchesABoxByItsDistance) {
+  // A probe of radius 0.25 on a pinned body at rest beside a 2 m box (its faces at x = +-1):
+  // it touches when its centre is nearer than 1.25, however close the call, and keeps
+  // touching (or not) while nothing moves.
+  struct Case {
+    float x;
+    bool touches;
+  } cases[] = {{1.15f, true}, {1.249f, true}, {1.2499f, true}, {1.2502f, false}, {1.26f, false}, {1.6f, false},
+               {0.5f, true}, {0.0f, true}, {-1.1f, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.x);
+    World w;
+    staticCollider("box", Vec3(0), boxDef(Vec3(2)));
+    GameObject* rider = make("rider", Vec3(k.x, 0.3f, -0.2f));
+    rider->addComponent<RigidBody>(pinned());
+    GameObject* probe = make("probe", Vec3(0, -0.3f, 0.2f), &rider->transform());
+    probe->addComponent<Collider>(trig(sphereDef(0.25f)));
+    auto* rec = probe->addComponent<Recorder>();
+    for (int i = 0; i < 4; ++i) {
+      w.physics().step(kDt);
+      w.physics().reportTriggers();
+    }
+    EXPECT_EQ(rec->enter["box"], k.touches ? 1 : 0);
+    EXPECT_EQ(rec->stay["box"], k.touches ? 3 : 0);
+    EXPECT_EQ(rec->exit.count("box"), 0u);
+  }
+}
+
 namespace {
 struct ExitCase {
   const char* name;

@@ -196,6 +196,25 @@ TEST_F(RenderSmoke, UiTextIsDrawnOnItsPanel) {
   EXPECT_EQ(edge, 0);
 }
 
+TEST_F(RenderSmoke, ButtonsAreRoundedRaisedKeysAndIconsArePainted) {
+  auto gold = [](const unsigned char* p) { return p[0] > 200 && p[1] > 120 && p[2] < 130; };
+  auto blue = [](const unsigned char* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 40; };
+  // "RenderTestButton": yellow, reference (1540, 935) to (1860, 1045), label "OK" in the middle.
+  const unsigned char* face = pic_.at(px(1590), px(970));
+  EXPECT_TRUE(gold(face)) << int(face[0]) << "," << int(face[1]) << "," << int(face[2]);
+  EXPECT_FALSE(gold(pic_.at(px(1540) + 1, px(935) + 1))) << "the corner is not cut round";
+  // The darker lip along the bottom edge.
+  const unsigned char* lip = pic_.at(px(1590), px(1045) - 2);
+  EXPECT_LT(int(lip[0]) + int(lip[1]), int(face[0]) + int(face[1]) - 80) << "no lip under the face";
+  // "RenderTestRound": blue, a disc in the square (1200, 840) to (1400, 1040).
+  EXPECT_TRUE(blue(pic_.at(px(1300), px(930))));
+  EXPECT_FALSE(blue(pic_.at(px(1200) + 2, px(840) + 2))) << "the round button fills its square";
+  EXPECT_FALSE(blue(pic_.at(px(1400) - 3, px(840) + 3)));
+  // "RenderTestIcon": the painted coin in (1200, 100) to (1320, 220), clear at its corners.
+  EXPECT_TRUE(gold(pic_.at(px(1260), px(120))));
+  EXPECT_FALSE(gold(pic_.at(px(1200) + 2, px(100) + 2)));
+}
+
 TEST_F(RenderSmoke, ScreenCaptureReadsTheAskedRectangleTopRowFirst) {
   // At frame 40 the scene asks for x 80, y 600, 200 x 100 pixels (origin bottom-left): a
   // strip over the top edge of the text panel, whose top is at 720 - 67 = 653 from the bottom.

@@ -10,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "render/Text.h"
+#include "render/UiCover.h"
+#include "render/UiIcons.h"
 #include "render/UiView.h"
 
 namespace {
@@ -41,6 +43,76 @@ TEST(UiView, FitsTheReferenceSpaceUniformlyAndCentred) {
   // A zero-sized window (minimised) must not divide by zero.
   auto z = render::UiView::fit(0, 0);
   EXPECT_GT(z.scale, 0);
+}
+
+// The painted icons: each a shape on a clear ground, in its own colour, with soft edges.
+TEST(UiIcons, EachIconIsItsShapeOnAClearGroundWithSoftEdges) {
+  struct Case {
+    const char* name;
+    float x, y;           // a point inside the shape (fractions of the size)
+    bool warm;            // gold or yellow (coin, bolt) rather than blue (gem)
+    float clearX, clearY; // a point outside it
+  } cases[] = {
+      {"coin", 0.5f, 0.16f, true, 0.04f, 0.04f},  // the face, and a corner
+      {"bolt", 0.63f, 0.3f, true, 0.15f, 0.85f},  // the bolt's upper arm, and the empty lower left
+      {"gem", 0.5f, 0.6f, false, 0.04f, 0.9f},    // the pavilion, and beside its tip
+  };
+  for (const auto& c : cases) {
+    const eng::Image img = render::paintIcon(c.name, 64);
+    ASSERT_EQ(img.width, 64) << c.name;
+    ASSERT_EQ(img.rgba.size(), size_t(64 * 64 * 4)) << c.name;
+    auto px = [&](float fx, float fy) { return &img.rgba[(size_t(fy * 63) * 64 + size_t(fx * 63)) * 4]; };
+    const unsigned char* in = px(c.x, c.y);
+    EXPECT_EQ(in[3], 255) << c.name;
+    if (c.warm)
+      EXPECT_TRUE(in[0] > 200 && in[1] > 120 && in[2] < 130) << c.name << " " << int(in[0]) << "," << int(in[1]) << "," << int(in[2]);
+    else
+      EXPECT_TRUE(in[2] > 200 && in[0] < 200) << c.name << " " << int(in[0]) << "," << int(in[1]) << "," << int(in[2]);
+    EXPECT_EQ(px(c.clearX, c.clearY)[3], 0) << c.name;
+    // Antialiased: some edge pixels are neither clear nor solid.
+    int partial = 0;
+    for (size_t i = 3; i < img.rgba.size(); i += 4) partial += img.rgba[i] > 20 && img.rgba[i] < 235;
+    EXPECT_GT(partial, 20) << c.name;
+  }
+  EXPECT_EQ(render::paintIcon("no-such-icon", 64).width, 0);
+  EXPECT_TRUE(render::paintIcon("no-such-icon", 64).rgba.empty());
+}
+
+// A shown dialog leaves the boards and dialogs drawn before it out of the picture, never
+// what comes after it, what holds it, or small marks and see-through panels.
+TEST(UiCover, AShownDialogLeavesOutOnlyTheCardsDrawnBeforeIt) {
+  eng::UI::reset();
+  auto card = [](eng::Widget* parent, const char* name, eng::Vec2 size = {800, 500}) {
+    eng::Widget* w = parent->add(eng::WidgetKind::Panel, name);
+    w->size = size;
+    w->color = {0.1f, 0.1f, 0.2f, 1};
+    w->shape = eng::WidgetShape::Rounded;
+    return w;
+  };
+  eng::Widget& root = eng::UI::root();
+  eng::Widget* board = card(&root, "board");
+  eng::Widget* mark = card(board, "mark", {60, 60});          // inside a covered board
+  eng::Widget* tag = card(&root, "tag", {120, 40});            // small: not a card
+  eng::Widget* glass = card(&root, "glass");
+  glass->color.a = 0.5f;                                       // see-through: not a card
+  eng::Widget* square = card(&root, "square");
+  square->shape = eng::WidgetShape::Auto;                      // square: not a card
+  eng::Widget* host = card(&root, "host");                     // holds the dialog
+  eng::Widget* backdrop = host->add(eng::WidgetKind::Panel, "backdrop");
+  eng::Widget* dialog = card(backdrop, "dialog");
+  eng::Widget* after = card(&root, "after");                   // drawn over the dialog
+  (void)mark, (void)tag, (void)dialog, (void)after;
+
+  EXPECT_TRUE(render::cardsUnderDialog(root).empty()) << "no dialog: nothing is left out";
+  backdrop->modal = true;
+  EXPECT_EQ(render::cardsUnderDialog(root), (std::vector<const eng::Widget*>{board}));
+  backdrop->visible = false;
+  EXPECT_TRUE(render::cardsUnderDialog(root).empty()) << "a hidden dialog covers nothing";
+  // The last shown dialog counts: one further down the list covers the earlier one.
+  backdrop->visible = true;
+  after->modal = true;
+  EXPECT_EQ(render::cardsUnderDialog(root), (std::vector<const eng::Widget*>{board, host}));
+  eng::UI::reset();
 }
 
 TEST(StickPad, MovementStickGivesAxesClampedToOne) {

@@ -140,12 +140,12 @@ TEST_F(BootstrapTest, TheCameraStaysBehindTheRiderThroughAPushAndAJump) {
     const eng::Vec3 c = s->GetCenterOfBodyPosition();
     const eng::Vec3 toRider = c - cam.position();
     const float flat = glm::length(eng::Vec3{toRider.x, 0, toRider.z});
-    EXPECT_GT(flat, 2.4f);
-    EXPECT_LT(flat, 3.7f);
+    EXPECT_GT(flat, 4.4f);
+    EXPECT_LT(flat, 5.6f);
     // Above the rider's body (the camera follows before the step moves the rider, so a
     // fast drop shows as a little less).
-    EXPECT_GT(-toRider.y, 0.3f);
-    EXPECT_LT(-toRider.y, 2.6f);
+    EXPECT_GT(-toRider.y, 1.0f);
+    EXPECT_LT(-toRider.y, 3.3f);
     EXPECT_GT(glm::dot(cam.forward(), glm::normalize(toRider)), 0.9f);  // the rider near the middle
     const eng::Vec3 v = s->Rigi->velocity();
     const eng::Vec3 h{v.x, 0, v.z};

@@ -38,6 +38,19 @@ TEST_F(Navigator, RidingKeepsTheKeysForTheSkater) {
   EXPECT_EQ(nav->focus, nullptr);
 }
 
+TEST_F(Navigator, TheMouseTakesTheHighlightAway) {
+  toMenu();
+  nav->focus = menu->btnEditSkater;
+  push(0, -1);
+  ASSERT_TRUE(menu->btnEditTrick->highlighted);
+  frame([] {
+    eng::Input::setPointer({5, 5}, true);
+  });
+  frame([] { eng::Input::setPointer({5, 5}, false); });
+  EXPECT_EQ(nav->focus, nullptr);
+  EXPECT_FALSE(menu->btnEditTrick->highlighted);
+}
+
 TEST_F(Navigator, MovesBetweenTheMenuButtonsAndPressesOne) {
   toMenu();
   ASSERT_TRUE(nav->Active());
@@ -67,8 +80,12 @@ TEST_F(Navigator, ADialogTakesTheHighlightAndCoversTheRest) {
   EXPECT_EQ(names, (std::vector<std::string>{"btnYes", "btnNo"}));
   pressA();  // the first press shows the highlight on the first button
   EXPECT_EQ(focused(), "btnYes");
+  EXPECT_TRUE(dlg->btnYes->highlighted);
   push(1, 0);
   EXPECT_EQ(focused(), "btnNo");
+  // Only the focused button is drawn highlighted.
+  EXPECT_TRUE(dlg->btnNo->highlighted);
+  EXPECT_FALSE(dlg->btnYes->highlighted);
   push(1, 0);  // nothing further right: stays
   EXPECT_EQ(focused(), "btnNo");
   frame([] { eng::Input::setKey("Return", true); });
@@ -88,6 +105,18 @@ TEST_F(Navigator, TheQuitQuestionWhileRidingIsWorkedByTheKeysToo) {
   EXPECT_FALSE(dialogUp());
   EXPECT_FALSE(eng::App::quitRequested());
   EXPECT_FALSE(nav->Active());
+}
+
+// The desktop host's break offer and delete-data question are worked by the keys while
+// riding too, for as long as they are up.
+TEST_F(Navigator, TheHostsPanelsWhileRidingAreWorkedByTheKeys) {
+  EXPECT_FALSE(nav->Active());
+  for (const char* n : {"HostOffer", "HostConfirm"}) {
+    eng::Widget* p = eng::UI::root().add(eng::WidgetKind::Panel, n);
+    EXPECT_TRUE(nav->Active()) << n;
+    eng::UI::root().remove(p);
+    EXPECT_FALSE(nav->Active()) << n;
+  }
 }
 
 }  // namespace

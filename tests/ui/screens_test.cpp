@@ -519,7 +519,7 @@ TEST_F(Screens, WideScreensMoveTheMenuSideButtonsAndTheHeaderGroups) {
     EXPECT_FLOAT_EQ(menu->btnClass->position.x, 140 + shift) << c.w;
     EXPECT_FLOAT_EQ(menu->btnEx->position.x, 800 + shift) << c.w;
     EXPECT_FLOAT_EQ(menu->btnRank->position.x, 360) << c.w;  // not one of the four
-    EXPECT_FLOAT_EQ(header->goSta->position.x, -1090 - (c.wide ? 50 : 0)) << c.w;
+    EXPECT_FLOAT_EQ(header->goSta->position.x, -1230 - (c.wide ? 50 : 0)) << c.w;
   }
 }
 
