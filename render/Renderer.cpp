@@ -11,7 +11,6 @@
 #include <cstring>
 #include <cctype>
 #include <cstdlib>
-#include <cstdio>
 #include <string>
 #include <cmath>
 
