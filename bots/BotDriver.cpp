@@ -192,12 +192,13 @@ void SkaterAI::obstacleSearch() {
   if (dist(h.point, targetJibPosition) < 3 || (targetJib && (ht == targetJib || ht == targetJib->parent()))) return;
   if (!isJibObject(ht)) return;
   preType = targetType;
-  eng::RaycastHit a, b, c;
-  rayUnder = ray(traPos + Vec3(0, 0.3f, 0), dirRay, 15, a);
-  rayMiddle = ray(traPos + Vec3(0, 0.4f, 0), dirRay, 15, b);
-  rayOver = ray(traPos + Vec3(0, 0.5f, 0), dirRay, 15, c);
-  if (rayOver) {
-    bool face = (rayUnder && rayMiddle && same(a.distance, b.distance)) || (rayMiddle && same(b.distance, c.distance));
+  // A face: the middle probe meets what the one over it or the one under it meets. Each
+  // probe is cast only while the answer still needs it.
+  eng::RaycastHit under, middle, over;
+  auto probe = [&](float h, eng::RaycastHit& hit) { return ray(traPos + Vec3(0, h, 0), dirRay, 15, hit); };
+  if (probe(0.5f, over)) {
+    bool face = probe(0.4f, middle) && (same(middle.distance, over.distance) ||
+                                        (probe(0.3f, under) && same(under.distance, middle.distance)));
     if (!face) return;
     eng::RaycastHit w;
     if (sweep(traPos + Vec3(0, 2, 0), 1, dirRay, 15, w)) {

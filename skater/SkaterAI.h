@@ -50,7 +50,6 @@ class SkaterAI : public eng::Behaviour {
   eng::Vec3 toRandVec{0}, gtrv{0}, randAxis{0};
   eng::Vec3 dirRay{0};
   bool isHitSearch = false;
-  bool rayOver = false, rayMiddle = false, rayUnder = false;
   eng::Vec3 targetPos{0}, targetVec{0}, tempToPos{0}, axis{0};
   float radJibfToAi = 0, cosJibfToAi = 0, radian = 0, degree = 0, tan = 0;
 

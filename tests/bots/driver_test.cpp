@@ -268,6 +268,26 @@ TEST_F(BotTest, ALowStepAheadIsHopped) {
   EXPECT_FLOAT_EQ(s->TimeOllieBtn, 1);
 }
 
+TEST_F(BotTest, AStepOnlyTheLowerProbesMeetIsStillAFace) {
+  // A step too low for the top probe, which runs on to a low wall farther along: the face
+  // is found by the lower two probes alone, and nothing tall stands behind it.
+  jib(2, {0, -0.52f, 9}, 0, {12, 2, 4});       // face at z 7, 0.48 high (sunk into the ground)
+  jib(2, {0, 0.4f, 13.5f}, 0, {12, 0.8f, 1});  // face at z 13, 0.8 high
+  jib(5, {0, 0.75f, 60});
+  Skater* s = bot({0, 0, 0});
+  quietSettle(s);
+  SkaterAI* a = ai(s);
+  s->skst->ToState(St::IDLE, true);
+  setVel(s, {0, 0, 5});
+  a->traPos = s->transform().position();
+  a->traFor = {0, 0, 1};
+  a->GetTarget();
+  ASSERT_NEAR(a->traPos.y, 0, 0.02f);  // the probes run at 0.3, 0.4 and 0.5 over the ground
+  a->AiStep();
+  EXPECT_EQ(a->targetType, "DANSA");
+  EXPECT_EQ(a->preType, "AIR");
+}
+
 TEST_F(BotTest, ABotGrindsItsTargetRailAndJumpsOffNearTheEnd) {
   eng::GameObject* first = railJib({0, 0, 50}, 16, 0.5f);  // line from z 42 to 58
   eng::GameObject* next = railJib({0, 0, 70}, 12, 0.5f);   // the next one in line, from z 64
