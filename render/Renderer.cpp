@@ -57,7 +57,7 @@ uniform float uAlpha;
 uniform vec3 uCamPos;
 uniform vec3 uCamFwd;
 uniform vec2 uFog;         // start, 1 / (end - start)
-uniform float uShadowTexel;
+uniform float uShadowTexel;  // one texel of the park's map, in its depth units
 #if TIGHT
 uniform mat4 uTightVP;     // world to the skater's own map, texture space
 uniform float uTightBias;
@@ -85,7 +85,7 @@ void main() {
   // is one quad of 600 m).
   vFog = (dot(w.xyz - uCamPos, uCamFwd) - uFog.x) * uFog.y;
   vec3 p = (uLightVP * w).xyz;
-  p.z -= uShadowTexel * (1.5 + 2.0 * (1.0 - clamp(vNdl, 0.0, 1.0)));
+  p.z -= uShadowTexel * (1.5 + 3.0 * (1.0 - clamp(vNdl, 0.0, 1.0)));
   vShadow = p;
 #if TIGHT
   vTight = (uTightVP * w).xyz - vec3(0.0, 0.0, uTightBias);
@@ -386,6 +386,9 @@ Vec4 screenRectOf(const Mat4& viewProj, const std::array<Vec3, 8>& corner) {
   if (r.z < r.x) return Vec4(0);
   return Vec4(std::clamp(r.x, -1.f, 1.f), std::clamp(r.y, -1.f, 1.f), std::clamp(r.z, -1.f, 1.f), std::clamp(r.w, -1.f, 1.f));
 }
+
+// The park's shadow map: metres from its centre to its sides, and its depth range.
+constexpr float kParkShadowRadius = 16.f, kParkShadowNear = 1.f, kParkShadowFar = 260.f;
 
 bool overlaps(const Vec4& a, const Vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
 
@@ -1467,7 +1470,10 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     Vec3 lightColor{0.75f, 0.73f, 0.7f};
     bool shadows = false;
     Mat4 lightVP(1);
-    float shadowTexel = 1.f / float(shadowSize_);
+    // The depth bias is a few texels of the map in metres (it used to be a texel's share of
+    // the map's width taken as depth: some 40 cm over its 259 m, so anything lower than that
+    // over the ground, like a skater lying on the board, cast almost nothing).
+    float shadowTexel = (2 * kParkShadowRadius / float(shadowSize_)) / (kParkShadowFar - kParkShadowNear);
     if (sun) {
       Vec3 f = sun->transform().forward();
       if (glm::length(f) > 0) lightDir = glm::normalize(f);
@@ -1478,7 +1484,7 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
       // Metres around the view covered by the shadow map: tight enough that a skater's
       // shadow has some shape (about 3 cm a texel), the fade at its rim hides where it ends.
       // The map stays where it is until the view has moved on by kShadowSlack metres.
-      const float radius = 16.f;
+      const float radius = kParkShadowRadius;
       const Vec3 want = camPos + camFwd * (radius * 0.6f);
       const bool parkChanged = !shadowCached_ || stats_.batchRebuilds > 0 || lightDir != shadowLightDir_ ||
                                glm::length(want - shadowCenter_) > kShadowSlack;
@@ -1490,7 +1496,7 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
         Vec4 lc = lv * Vec4(want, 1);
         Vec3 shift{std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0};
         lv = glm::translate(Mat4(1), shift) * lv;
-        Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 1.f, 260.f);
+        Mat4 lp = glm::ortho(-radius, radius, -radius, radius, kParkShadowNear, kParkShadowFar);
         shadowVP_ = lp * lv;
         shadowCenter_ = want;
         shadowLightDir_ = lightDir;
