@@ -375,9 +375,26 @@ void buildRenderBench() {
   score->textColor = {1, 1, 1, 1};
 }
 
+// Shadows of figures: the player's skater lying flat in the air (its shadow must keep the
+// figure's length, from its own map) and a standing skater farther off (from the park's).
+// Both move a hair every frame, so they are drawn as figures and never merged.
+void buildShadowTest() {
+  eng::UI::reset();
+  ground(30);
+  sunAndCamera(Vec3(0.01f, 6, 1.5f), Vec3(0.4f, 0, 2.4f));
+  auto* lying = figure("Player", Vec3(0, 1.5f, 1), 0, {0.9f, 0.2f, 0.25f, 1});
+  lying->transform().setRotation(eng::fromEuler(90, 0, 0));
+  lying->tag = "Skater";
+  lying->addComponent<Jiggle>();
+  auto* bot = figure("Bot", Vec3(-3, 0, 1.5f), 0, {0.2f, 0.6f, 0.95f, 1});
+  bot->tag = "Skater";
+  bot->addComponent<Jiggle>();
+}
+
 }  // namespace
 
 void registerDesktopTestScene() {
+  eng::Scenes::registerScene("RenderShadowTest", 97, buildShadowTest);
   eng::Scenes::registerScene("RenderTest", 99, buildRenderTest);
   eng::Scenes::registerScene("RenderBench", 98, buildRenderBench);
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <cmath>
 
@@ -29,6 +30,10 @@ using eng::Vec4;
 
 namespace {
 
+// The lit program. Everything that is linear across a triangle is worked out per vertex
+// (the sun's angle, the fog, the place in the shadow map): Mesa's software rasteriser pays
+// for every instruction of the fragment shader on every pixel, so that side only does what
+// must be done per pixel.
 // With RIG set, the parts of one figure come in one draw: each vertex names its part,
 // whose matrices sit in a uniform array.
 const char* kLitVs = R"(
@@ -45,25 +50,46 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 #endif
 uniform mat4 uViewProj;
-uniform mat4 uLightVP;
-out vec3 vNormal;
+uniform mat4 uLightVP;     // world to shadow-map texture space: x, y, depth in 0..1
+uniform vec3 uLightDir;    // the way the light travels
+uniform vec4 uColor;
+uniform float uAlpha;
+uniform vec3 uCamPos;
+uniform vec3 uCamFwd;
+uniform vec2 uFog;         // start, 1 / (end - start)
+uniform float uShadowTexel;  // one texel of the park's map, in its depth units
+#if TIGHT
+uniform mat4 uTightVP;     // world to the skater's own map, texture space
+uniform float uTightBias;
+out vec3 vTight;
+#endif
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vLightPos;
-out vec3 vWorld;
+out float vNdl;            // the sun's cosine on the outward side; negative when it is behind
+out float vFog;            // unclamped: only a clamp of a linear value stays exact per pixel
+out vec3 vShadow;          // shadow-map place and the depth to compare, bias taken off
+invariant gl_Position;
 void main() {
 #if RIG
   int k = int(aPart + 0.5);
   vec4 w = uModels[k] * vec4(aPos, 1.0);
-  vNormal = uNormals[k] * aNormal;
+  vec3 n = normalize(uNormals[k] * aNormal);
 #else
   vec4 w = uModel * vec4(aPos, 1.0);
-  vNormal = uNormalMat * aNormal;
+  vec3 n = normalize(uNormalMat * aNormal);
 #endif
-  vWorld = w.xyz;
   vUv = aUv;
-  vColor = aColor;
-  vLightPos = uLightVP * w;
+  vColor = uColor * aColor * vec4(1.0, 1.0, 1.0, uAlpha);
+  vNdl = dot(n, -uLightDir);
+  // Fog by the distance along the view, which a triangle interpolates exactly (the ground
+  // is one quad of 600 m).
+  vFog = (dot(w.xyz - uCamPos, uCamFwd) - uFog.x) * uFog.y;
+  vec3 p = (uLightVP * w).xyz;
+  p.z -= uShadowTexel * (1.5 + 3.0 * (1.0 - clamp(vNdl, 0.0, 1.0)));
+  vShadow = p;
+#if TIGHT
+  vTight = (uTightVP * w).xyz - vec3(0.0, 0.0, uTightBias);
+#endif
   gl_Position = uViewProj * w;
 }
 )";
@@ -78,69 +104,52 @@ void main() { gl_Position = uMVP * (uModels[int(aPart + 0.5)] * vec4(aPos, 1.0))
 
 // Compiled in variants (with or without shadows, with or without a picture) so no pixel
 // pays for what its draw does not use: Mesa's software rasteriser runs both sides of a branch.
+// Every instruction here costs about a tenth of a millisecond a frame at 1280 x 720 there.
 const char* kLitFs = R"(
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vLightPos;
-in vec3 vWorld;
+in float vNdl;
+in float vFog;
+in vec3 vShadow;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform vec4 uColor;
+#if TIGHT
+in vec3 vTight;
+uniform sampler2DShadow uTight;
+#endif
 uniform vec3 uEmission;
-uniform vec3 uLightDir;    // the way the light travels
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec4 uTint;        // rgb, a = how much
-uniform float uAlpha;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;         // start, 1 / (end - start)
-uniform float uShadowTexel;
+uniform vec2 uShadowRim;   // the fade at the map's rim: lit = k * max(|x - 0.5|, |y - 0.5|) - b
 out vec4 outColor;
 void main() {
-  vec4 base = uColor * vColor;
+  vec4 base = vColor;
 #if TEXTURED
   base *= texture(uTex, vUv);
 #endif
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  float ndl = max(dot(n, -uLightDir), 0.0);
-  float lit = 1.0;
+  float ndl = max(gl_FrontFacing ? vNdl : -vNdl, 0.0);
 #if SHADOWS
   {
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    float bias = uShadowTexel * (1.5 + 2.0 * (1.0 - ndl));
-    float z = p.z - bias;
-#if GATHER
-    // The 2 x 2 compares under the point in one fetch, blended by where the point sits
-    // between their centres: a smooth edge instead of stair steps, at the cost of one tap.
-    vec2 c = p.xy / uShadowTexel - 0.5;
-    vec2 f = fract(c);
-    vec4 g = textureGather(uShadow, (floor(c) + 1.0) * uShadowTexel, z);
-    // Gather order: x (left, top), y (right, top), z (right, bottom), w (left, bottom).
-    float s = dot(g, vec4((1.0 - f.x) * f.y, f.x * f.y, f.x * (1.0 - f.y), (1.0 - f.x) * (1.0 - f.y)));
-#else
-    // 2 x 2 taps soften the edge.
-    float s = texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, z));
-    s *= 0.25;
+    // One bilinear compare (the sampler filters the 2 x 2 compares under the point): a
+    // smooth edge instead of stair steps. Near the map's rim the shadow fades out.
+    float s = texture(uShadow, vShadow);
+    vec2 r = abs(vShadow.xy - 0.5);
+    s = max(s, clamp(max(r.x, r.y) * uShadowRim.x - uShadowRim.y, 0.0, 1.0));
+#if TIGHT
+    // The player's skater in its own map, one bilinear compare (each tap costs about as
+    // much as the rest of this shader on a software rasteriser): a soft edge of 2 cm.
+    // Outside that map its border reads as lit.
+    s = min(s, texture(uTight, vTight));
 #endif
-    // Outside the map (or facing away from the sun) nothing is shadowed; near its rim the
-    // shadow fades out instead of ending at a line.
-    bool inside = ndl > 0.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p, vec3(1.0)));
-    vec2 rim = abs(p.xy - 0.5) * 2.0;
-    s = mix(s, 1.0, smoothstep(0.8, 1.0, max(rim.x, rim.y)));
-    lit = inside ? s : 1.0;
+    ndl *= s;
   }
 #endif
-  vec3 c = base.rgb * (uAmbient + uLightColor * (ndl * lit)) + uEmission;
-  float d = distance(vWorld, uCamPos);
-  c = mix(c, uFogColor, clamp((d - uFog.x) * uFog.y, 0.0, 0.85));
+  vec3 c = base.rgb * (uAmbient + uLightColor * ndl) + uEmission;
+  c = mix(c, uFogColor, clamp(vFog, 0.0, 0.85));
   c = mix(c, uTint.rgb, uTint.a);
-  outColor = vec4(c, base.a * uAlpha);
+  outColor = vec4(c, base.a);
 }
 )";
 
@@ -354,6 +363,33 @@ Vec4 screenRect(const Mat4& viewProj, const Vec3& mn, const Vec3& mx) {
   return Vec4(std::max(r.x, -1.f), std::max(r.y, -1.f), std::min(r.z, 1.f), std::min(r.w, 1.f));
 }
 
+// The NDC rectangle of a box given by its corners (bit 0, 1, 2 of the index pick one of its
+// three edge directions), cut at the near plane: a box the camera stands in or beside still
+// gets the part of the screen it really covers.
+Vec4 screenRectOf(const Mat4& viewProj, const std::array<Vec3, 8>& corner) {
+  Vec4 r(1e9f, 1e9f, -1e9f, -1e9f);
+  const float nearW = 1e-3f;
+  std::array<Vec4, 8> c;
+  for (int i = 0; i < 8; ++i) c[size_t(i)] = viewProj * Vec4(corner[size_t(i)], 1);
+  auto add = [&](const Vec4& q) {
+    r = Vec4(std::min(r.x, q.x / q.w), std::min(r.y, q.y / q.w), std::max(r.z, q.x / q.w), std::max(r.w, q.y / q.w));
+  };
+  for (int i = 0; i < 8; ++i) {
+    const Vec4& a = c[size_t(i)];
+    if (a.w > nearW) add(a);
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      if (i & bit) continue;
+      const Vec4& b = c[size_t(i | bit)];
+      if ((a.w > nearW) != (b.w > nearW)) add(glm::mix(a, b, (nearW - a.w) / (b.w - a.w)));
+    }
+  }
+  if (r.z < r.x) return Vec4(0);
+  return Vec4(std::clamp(r.x, -1.f, 1.f), std::clamp(r.y, -1.f, 1.f), std::clamp(r.z, -1.f, 1.f), std::clamp(r.w, -1.f, 1.f));
+}
+
+// The park's shadow map: metres from its centre to its sides, and its depth range.
+constexpr float kParkShadowRadius = 16.f, kParkShadowNear = 1.f, kParkShadowFar = 260.f;
+
 bool overlaps(const Vec4& a, const Vec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
 
 GLuint makeTex(GLenum internal, int w, int h, GLenum format, GLenum type, GLenum filter) {
@@ -425,6 +461,13 @@ struct Renderer::Item {
   bool rigged = false;
 };
 
+namespace {
+const eng::Transform* rootOf(const Renderer::Item& it) {
+  return const_cast<eng::GameObject*>(it.mr->gameObject())->transform().root();
+}
+
+}  // namespace
+
 // ===================================================================== figures
 
 struct Renderer::Rig {
@@ -433,6 +476,7 @@ struct Renderer::Rig {
   size_t signature = 0;
   uint64_t seen = 0;
   std::vector<Item*> parts;  // this frame's, in the order of the part numbers
+  const eng::Transform* root = nullptr;
   Vec3 bmin{0}, bmax{0};
   void release() {
     if (ebo) glDeleteBuffers(1, &ebo);
@@ -465,7 +509,7 @@ struct Renderer::Batches {
   };
   struct Cell {
     std::vector<Group> groups;
-    Group shape;  // positions of every group in one draw, for the shadow and glow passes
+    Group shape;  // positions of every shadow caster in one draw, for the shadow and glow passes
     Vec3 bmin{0}, bmax{0};
     bool dirty = true;
   };
@@ -530,12 +574,20 @@ size_t lookOf(const eng::MeshRenderer& mr) {
   return h;
 }
 
+// A surface wider than two batch cells (the ground, the land round it): drawn on its own
+// after everything in front of it, so its pixels are not shaded twice.
+bool isFloor(const Renderer::Item& it) {
+  Vec3 mn, mx;
+  worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
+  return mx.x - mn.x > 128 || mx.z - mn.z > 128;
+}
+
 bool batchable(const Renderer::Item& it) {
   const eng::MeshRenderer& mr = *it.mr;
   if (it.glowLayer || it.fxLayer || mr.highlighted || mr.gameObject()->layer != eng::Layer::Default) return false;
   if (mr.mesh->normals.size() != mr.mesh->positions.size()) return false;
   // The floor stays apart: it is one draw anyway and must stay out of the shadow pass.
-  if (mr.gameObject()->compareTag("Ground")) return false;
+  if (mr.gameObject()->compareTag("Ground") || isFloor(it)) return false;
   for (const auto& m : mr.materials)
     if (m.transparent || m.color.a < 0.999f || m.emission.r > 0 || m.emission.g > 0 || m.emission.b > 0) return false;
   return true;
@@ -718,6 +770,8 @@ void Renderer::updateBatches(std::vector<Item>& items) {
         std::vector<uint32_t> idx;
       };
       std::unordered_map<GLuint, Build> byTex;
+      std::vector<float> shapePos;
+      std::vector<uint32_t> shapeIdx;
       cell.bmin = Vec3(1e30f);
       cell.bmax = Vec3(-1e30f);
       static const eng::Material kDefault;
@@ -730,6 +784,19 @@ void Renderer::updateBatches(std::vector<Item>& items) {
         cell.bmax = glm::max(cell.bmax, mx);
         const bool flip = item->winding < 0;  // keep every baked triangle wound the outward way
         std::vector<int64_t> remap(mesh.positions.size());
+        // The shadow shape holds only what casts shadows (the land round the park does not).
+        if (item->mr->castShadows) {
+          const uint32_t base = uint32_t(shapePos.size() / 3);
+          for (const Vec3& q : mesh.positions) {
+            Vec3 wp = Vec3(item->model * Vec4(q, 1));
+            shapePos.insert(shapePos.end(), {wp.x, wp.y, wp.z});
+          }
+          for (const auto& sm : mesh.subMeshes)
+            for (size_t i = 0; i + 2 < sm.indices.size(); i += 3)
+              if (sm.indices[i] < mesh.positions.size() && sm.indices[i + 1] < mesh.positions.size() &&
+                  sm.indices[i + 2] < mesh.positions.size())
+                shapeIdx.insert(shapeIdx.end(), {base + sm.indices[i], base + sm.indices[i + 1], base + sm.indices[i + 2]});
+        }
         for (size_t sidx = 0; sidx < mesh.subMeshes.size(); ++sidx) {
           const eng::Material& m = mats.empty() ? kDefault : mats[std::min(sidx, mats.size() - 1)];
           GLuint tex = m.texture ? textures_->get(m.texture) : textures_->byPath(m.texturePath);
@@ -756,13 +823,6 @@ void Renderer::updateBatches(std::vector<Item>& items) {
           }
         }
       }
-      std::vector<float> shapePos;
-      std::vector<uint32_t> shapeIdx;
-      for (auto& [tex, b] : byTex) {
-        uint32_t base = uint32_t(shapePos.size() / 3);
-        for (size_t i = 0; i < b.v.size(); i += 12) shapePos.insert(shapePos.end(), {b.v[i], b.v[i + 1], b.v[i + 2]});
-        for (uint32_t i : b.idx) shapeIdx.push_back(base + i);
-      }
       if (!shapeIdx.empty()) {
         Batches::Group& g = cell.shape;
         g.count = GLsizei(shapeIdx.size());
@@ -786,8 +846,14 @@ void Renderer::updateBatches(std::vector<Item>& items) {
     }
 }
 
-void Renderer::drawBatches(const Mat4& viewProj, int pass) {
+void Renderer::drawBatches(const Mat4& viewProj, int pass, int near) {
   if (!batches_) return;
+  // near: -1 every cell, 0 the cells the skater's shadow cannot reach, 1 those it can.
+  auto pick = [&](const Batches::Cell& c) {
+    if (near < 0) return true;
+    const bool touches = glm::all(glm::lessThanEqual(c.bmin, tightMax_)) && glm::all(glm::lessThanEqual(tightMin_, c.bmax));
+    return touches == (near == 1);
+  };
   const Frustum f = frustumOf(viewProj);
   if (pass != 0) {
     GLuint prog = pass == 1 ? depthProg_ : glowSrcProg_;
@@ -806,7 +872,7 @@ void Renderer::drawBatches(const Mat4& viewProj, int pass) {
   // Visible groups sorted by picture: one program and texture change per picture.
   std::vector<const Batches::Group*> groups;
   for (auto& [k, c] : batches_->cells) {
-    if (c.groups.empty() || !boxVisible(f, c.bmin, c.bmax)) continue;
+    if (c.groups.empty() || !pick(c) || !boxVisible(f, c.bmin, c.bmax)) continue;
     for (const auto& g : c.groups) groups.push_back(&g);
   }
   std::sort(groups.begin(), groups.end(), [](const Batches::Group* a, const Batches::Group* b) { return a->tex < b->tex; });
@@ -879,6 +945,7 @@ void Renderer::updateRigs(std::vector<Item>& items) {
       if (!slot) slot = std::make_unique<Rig>();
       Rig& r = *slot;
       r.parts.assign(parts.begin() + long(first), parts.begin() + long(first + n));
+      r.root = root;
       r.seen = frame_;
       size_t sig = n;
       auto mix = [&](size_t v) { sig ^= v + 0x9e3779b97f4a7c15ull + (sig << 6) + (sig >> 2); };
@@ -951,6 +1018,8 @@ void Renderer::updateRigs(std::vector<Item>& items) {
 }
 
 void Renderer::drawRigs(const Mat4& viewProj, int pass) {
+  // Pass 1 (the park's map) leaves out the skater with a map of its own; pass 3 draws only it.
+  const bool depthOnly = pass != 0;
   if (rigs_.empty()) return;
   const Frustum f = frustumOf(viewProj);
   const int variant = litShadows_ ? 1 : 0;
@@ -966,11 +1035,13 @@ void Renderer::drawRigs(const Mat4& viewProj, int pass) {
     glUseProgram(rigDepthProg_);
     glUniformMatrix4fv(glGetUniformLocation(rigDepthProg_, "uMVP"), 1, GL_FALSE, glm::value_ptr(viewProj));
   }
-  const GLint locModels = pass == 0 ? rigModels_[variant] : glGetUniformLocation(rigDepthProg_, "uModels");
+  const GLint locModels = !depthOnly ? rigModels_[variant] : glGetUniformLocation(rigDepthProg_, "uModels");
   std::vector<Mat4> models;
   std::vector<glm::mat3> normals;
   for (auto& [key, rp] : rigs_) {
     Rig& r = *rp;
+    if (pass == 1 && tightRoot_ && r.root == tightRoot_) continue;
+    if (pass == 3 && r.root != tightRoot_) continue;
     if (!r.vao || !boxVisible(f, r.bmin, r.bmax)) {
       if (pass == 0) stats_.culled += int(r.parts.size());
       continue;
@@ -1001,25 +1072,17 @@ void Renderer::drawRigs(const Mat4& viewProj, int pass) {
 bool Renderer::init(Textures* textures, TextCache* text) {
   textures_ = textures;
   text_ = text;
-  // One fetch for the four shadow compares where the driver offers it.
-  bool gather = false;
-  GLint nExt = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &nExt);
-  for (GLint i = 0; i < nExt && !gather; ++i)
-    gather = std::strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))), "GL_ARB_gpu_shader5") == 0;
   bool litOk = true;
-  // The lit fragment shader in one variant: with or without shadow taps and a picture.
-  auto litFs = [&](bool shadows, bool textured) {
-    std::string fs = "#version 330 core\n";
-    if (gather && shadows) fs += "#extension GL_ARB_gpu_shader5 : require\n";
-    fs += std::string("#define SHADOWS ") + (shadows ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") +
-          "\n#define GATHER " + (gather ? "1" : "0") + "\n" + kLitFs;
-    return fs;
+  // The lit fragment shader in one variant: with or without shadows and a picture.
+  // With TIGHT, the skater's own shadow map as well (see kLitFs).
+  auto litFs = [&](int shadows, bool textured) {
+    return std::string("#version 330 core\n#define SHADOWS ") + (shadows > 0 ? "1" : "0") + "\n#define TIGHT " +
+           (shadows > 1 ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + kLitFs;
   };
-  for (int v = 0; v < 4; ++v) {
-    const std::string fs = litFs(v & 2, v & 1);
+  for (int v = 0; v < 6; ++v) {
+    const std::string fs = litFs(v / 2, v & 1);
     LitProg& L = lit_[v];
-    const std::string vs = std::string("#version 330 core\n#define RIG 0\n") + kLitVs;
+    const std::string vs = std::string("#version 330 core\n#define RIG 0\n#define TIGHT ") + (v >= 4 ? "1" : "0") + "\n" + kLitVs;
     L.prog = buildProgram("lit", vs.c_str(), fs.c_str());
     if (!L.prog) {
       litOk = false;
@@ -1038,7 +1101,7 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   bool rigsOk = litOk && vertexUniforms >= kRigParts * (16 + 12) + 64;
   for (int v = 0; v < 2 && rigsOk; ++v) {
     const std::string parts = "#define RIG_PARTS " + std::to_string(kRigParts) + "\n";
-    std::string vs = "#version 330 core\n#define RIG 1\n" + parts + kLitVs;
+    std::string vs = "#version 330 core\n#define RIG 1\n#define TIGHT 0\n" + parts + kLitVs;
     const std::string fs = litFs(v, false);
     LitProg& L = rigLit_[v];
     L.prog = buildProgram("lit figure", vs.c_str(), fs.c_str());
@@ -1105,16 +1168,47 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   const uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
-  // Nearest compares: Mesa's software linear compare costs far more than four plain taps.
-  shadowTex_ = makeTex(GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
+  // The map the lit shaders read compares with bilinear filtering (one tap for a soft
+  // 2 x 2 edge); the cache beside it holds the park alone.
+  bool ok = true;
+  for (int k = 0; k < 2; ++k) {
+    GLuint& tex = k == 0 ? shadowTex_ : shadowCacheTex_;
+    GLuint& fbo = k == 0 ? shadowFbo_ : shadowCacheFbo_;
+    tex = makeTex(GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, GL_DEPTH_COMPONENT, GL_FLOAT, k == 0 ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  shadowCached_ = false;
+  // The skater's map: bilinear compares; beyond its sides the border reads as lit.
+  tightTex_ = makeTex(GL_DEPTH_COMPONENT24, kTightSize, kTightSize, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  {
+    const float far[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
+  }
+  glGenFramebuffers(1, &tightFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, tightFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tightTex_, 0);
   glDrawBuffer(GL_NONE);
   glReadBuffer(GL_NONE);
-  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  tightRoot_ = nullptr;
+  // Pictures on the lit surfaces are read from one mipmap level (bilinear): about a tenth
+  // of the frame cheaper than blending two levels on Mesa's software rasteriser.
+  glGenSamplers(1, &litSampler_);
+  glSamplerParameteri(litSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glSamplerParameteri(litSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(litSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(litSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     eng::Log::error("render: shadow framebuffer incomplete");
@@ -1148,13 +1242,18 @@ void Renderer::shutdown() {
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
   depthProg_ = fxProg_ = blurProg_ = compProg_ = glowSrcProg_ = 0;
-  GLuint fbos[3] = {shadowFbo_, glowFbo_[0], glowFbo_[1]};
-  glDeleteFramebuffers(3, fbos);
-  GLuint texs[5] = {shadowTex_, glowTex_[0], glowTex_[1], discTex_, whiteTex_};
-  glDeleteTextures(5, texs);
+  GLuint fbos[5] = {shadowFbo_, shadowCacheFbo_, tightFbo_, glowFbo_[0], glowFbo_[1]};
+  glDeleteFramebuffers(5, fbos);
+  GLuint texs[7] = {shadowTex_, shadowCacheTex_, tightTex_, glowTex_[0], glowTex_[1], discTex_, whiteTex_};
+  glDeleteTextures(7, texs);
+  tightFbo_ = tightTex_ = 0;
+  tightRoot_ = nullptr;
   if (glowDepth_) glDeleteRenderbuffers(1, &glowDepth_);
-  shadowFbo_ = glowFbo_[0] = glowFbo_[1] = glowDepth_ = 0;
-  shadowTex_ = glowTex_[0] = glowTex_[1] = discTex_ = whiteTex_ = 0;
+  if (litSampler_) glDeleteSamplers(1, &litSampler_);
+  litSampler_ = 0;
+  shadowCached_ = false;
+  shadowFbo_ = shadowCacheFbo_ = glowFbo_[0] = glowFbo_[1] = glowDepth_ = 0;
+  shadowTex_ = shadowCacheTex_ = glowTex_[0] = glowTex_[1] = discTex_ = whiteTex_ = 0;
   if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
   if (sceneryVao_) glDeleteVertexArrays(1, &sceneryVao_);
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
@@ -1371,7 +1470,10 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     Vec3 lightColor{0.75f, 0.73f, 0.7f};
     bool shadows = false;
     Mat4 lightVP(1);
-    float shadowTexel = 1.f / float(shadowSize_);
+    // The depth bias is a few texels of the map in metres (it used to be a texel's share of
+    // the map's width taken as depth: some 40 cm over its 259 m, so anything lower than that
+    // over the ground, like a skater lying on the board, cast almost nothing).
+    float shadowTexel = (2 * kParkShadowRadius / float(shadowSize_)) / (kParkShadowFar - kParkShadowNear);
     if (sun) {
       Vec3 f = sun->transform().forward();
       if (glm::length(f) > 0) lightDir = glm::normalize(f);
@@ -1381,25 +1483,47 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     if (shadows) {
       // Metres around the view covered by the shadow map: tight enough that a skater's
       // shadow has some shape (about 3 cm a texel), the fade at its rim hides where it ends.
-      const float radius = 16.f;
-      Vec3 center = camPos + camFwd * (radius * 0.6f);
-      Vec3 up = std::abs(lightDir.y) > 0.99f ? eng::kForward : eng::kUp;
-      Mat4 lv = glm::lookAt(center - lightDir * 120.f, center, up);
-      // Snap the centre to whole texels so the shadow edges do not crawl as the camera moves.
-      float texel = 2 * radius / float(shadowSize_);
-      Vec4 lc = lv * Vec4(center, 1);
-      Vec3 shift{std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0};
-      lv = glm::translate(Mat4(1), shift) * lv;
-      Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 1.f, 260.f);
-      lightVP = lp * lv;
-      drawShadows(items, lightVP);
+      // The map stays where it is until the view has moved on by kShadowSlack metres.
+      const float radius = kParkShadowRadius;
+      const Vec3 want = camPos + camFwd * (radius * 0.6f);
+      const bool parkChanged = !shadowCached_ || stats_.batchRebuilds > 0 || lightDir != shadowLightDir_ ||
+                               glm::length(want - shadowCenter_) > kShadowSlack;
+      if (parkChanged) {
+        Vec3 up = std::abs(lightDir.y) > 0.99f ? eng::kForward : eng::kUp;
+        Mat4 lv = glm::lookAt(want - lightDir * 120.f, want, up);
+        // Snap the centre to whole texels so the shadow edges do not crawl between moves.
+        float texel = 2 * radius / float(shadowSize_);
+        Vec4 lc = lv * Vec4(want, 1);
+        Vec3 shift{std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0};
+        lv = glm::translate(Mat4(1), shift) * lv;
+        Mat4 lp = glm::ortho(-radius, radius, -radius, radius, kParkShadowNear, kParkShadowFar);
+        shadowVP_ = lp * lv;
+        shadowCenter_ = want;
+        shadowLightDir_ = lightDir;
+        shadowCached_ = true;
+      }
+      const bool tight = findTightSkater(items, camPos, lightDir);
+      drawShadows(items, shadowVP_, parkChanged);
+      if (tight) drawTightShadow(items);
+      // The lit shaders read the map in texture space.
+      lightVP = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f)) * shadowVP_;
       glBindFramebuffer(GL_FRAMEBUFFER, target_);
       glViewport(0, 0, w, h);
+    } else {
+      shadowCached_ = false;
+      tightRoot_ = nullptr;
+    }
+    // The skater's shadow is read only inside the rectangle its receivers cover on screen.
+    const bool tightOn = shadows && tightRoot_ && lit_[4].prog;
+    if (tightOn) {
+      const Vec4 r = screenRectOf(viewProj, tightColumn_);
+      tightRect_ = glm::ivec4(int(std::floor((r.x * 0.5f + 0.5f) * float(w))), int(std::floor((r.y * 0.5f + 0.5f) * float(h))),
+                              int(std::ceil((r.z * 0.5f + 0.5f) * float(w))), int(std::ceil((r.w * 0.5f + 0.5f) * float(h))));
     }
     lap(FrameStats::Shadow);
 
     // Cull, then split into opaque, transparent and highlighted lists.
-    std::vector<Item*> opaque, transparent, highlighted, glowItems;
+    std::vector<Item*> opaque, floors, transparent, highlighted, glowItems;
     std::vector<Item*> occluders;  // what hides the glow: the opaque list and the figures' parts
     for (auto& it : items) {
       if (it.batched) continue;
@@ -1425,6 +1549,7 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
         if (m.transparent || m.color.a < 0.999f) anyTransparent = true;
       if (it.mr->highlighted) highlighted.push_back(&it);
       else if (it.fxLayer || anyTransparent) transparent.push_back(&it);
+      else if (isFloor(it)) floors.push_back(&it);
       else opaque.push_back(&it);
     }
     // Front to back for the opaque pass (cheaper on a software rasteriser), back to front after.
@@ -1433,9 +1558,15 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
 
     litShadows_ = shadows;
     const float fogStart = std::min(90.f, cam->farClip * 0.5f), fogEnd = std::min(320.f, cam->farClip);
-    const GLuint framePrograms[3] = {lit_[shadows ? 2 : 0].prog, lit_[shadows ? 3 : 1].prog, rigLit_[shadows ? 1 : 0].prog};
+    const GLuint framePrograms[5] = {lit_[shadows ? 2 : 0].prog, lit_[shadows ? 3 : 1].prog, rigLit_[shadows ? 1 : 0].prog,
+                                     tightOn ? lit_[4].prog : 0, tightOn ? lit_[5].prog : 0};
+    const Mat4 toTex = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     for (GLuint p : framePrograms) {
+      if (!p) continue;
       glUseProgram(p);
+      setUniform(p, "uTightVP", toTex * tightVP_);
+      setUniform(p, "uTightBias", 0.03f / 60.f);  // 3 cm of the map's 60 m depth
+      setUniform(p, "uTight", 2);
       setUniform(p, "uViewProj", viewProj);
       setUniform(p, "uLightVP", lightVP);
       setUniform(p, "uLightDir", lightDir);
@@ -1443,6 +1574,8 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
       setUniform(p, "uAmbient", rgb(eng::RenderSettings::ambient()));
       setUniform(p, "uShadowTexel", shadowTexel);
       setUniform(p, "uCamPos", camPos);
+      setUniform(p, "uCamFwd", camFwd);
+      setUniform(p, "uShadowRim", eng::Vec2(10.f, 4.f));
       setUniform(p, "uFogColor", horizonOf(bg));
       setUniform(p, "uFog", eng::Vec2(fogStart, 1.f / std::max(fogEnd - fogStart, 1.f)));
       setUniform(p, "uTex", 0);
@@ -1450,32 +1583,73 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, tightTex_);
     glActiveTexture(GL_TEXTURE0);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
+    glBindSampler(0, litSampler_);
+    // Nearest first: a pixel hidden by what is already drawn is never shaded.
     drawRigs(viewProj, 0);
-    drawItems(opaque, false);
-    drawBatches(viewProj, 0);
+    if (tightOn) {
+      // What the skater's shadow can fall on: first inside its rectangle with the program
+      // that reads its map, then the rest of those draws with the plain one, where a pixel
+      // already drawn at the same depth is left as it is.
+      std::vector<Item*> opaqueNear, floorsNear, opaqueFar, floorsFar;
+      auto split = [&](const std::vector<Item*>& from, std::vector<Item*>& nearList, std::vector<Item*>& farList) {
+        for (Item* it : from) {
+          Vec3 mn, mx;
+          worldBox(it->model, it->gpu->bmin, it->gpu->bmax, mn, mx);
+          const bool touches = glm::all(glm::lessThanEqual(mn, tightMax_)) && glm::all(glm::lessThanEqual(tightMin_, mx));
+          (touches ? nearList : farList).push_back(it);
+        }
+      };
+      split(opaque, opaqueNear, opaqueFar);
+      split(floors, floorsNear, floorsFar);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(tightRect_.x, tightRect_.y, std::max(0, tightRect_.z - tightRect_.x), std::max(0, tightRect_.w - tightRect_.y));
+      litTight_ = true;
+      drawItems(opaqueNear, false);
+      drawBatches(viewProj, 0, 1);
+      drawItems(floorsNear, false);
+      litTight_ = false;
+      glDisable(GL_SCISSOR_TEST);
+      glDepthFunc(GL_LESS);
+      drawItems(opaqueNear, false);
+      drawBatches(viewProj, 0, 1);
+      drawItems(floorsNear, false);
+      glDepthFunc(GL_LEQUAL);
+      drawItems(opaqueFar, false);
+      drawBatches(viewProj, 0, 0);
+      drawItems(floorsFar, false);
+    } else {
+      drawItems(opaque, false);
+      drawBatches(viewProj, 0);
+      drawItems(floors, false);
+    }
+    glBindSampler(0, 0);
     lap(FrameStats::Opaque);
     drawBackdrop(viewProj, camPos, bg, items, lightDir, lightColor);
     lap(FrameStats::Backdrop);
 
+    glBindSampler(0, litSampler_);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawItems(transparent, true);
     drawHighlighted(highlighted);
     glDepthMask(GL_TRUE);
+    glBindSampler(0, 0);
     lap(FrameStats::Transparent);
 
     drawFx(dt, view, viewProj, camPos);
     lap(FrameStats::Fx);
     if (glow && !glowItems.empty()) {
       occluders.insert(occluders.end(), opaque.begin(), opaque.end());
+      occluders.insert(occluders.end(), floors.begin(), floors.end());
       drawGlow(w, h, viewProj, glowItems, occluders);
     }
     lap(FrameStats::Glow);
@@ -1578,25 +1752,51 @@ void Renderer::drawBackdrop(const Mat4& viewProj, const Vec3& camPos, const eng:
 
 // ===================================================================== shadow pass
 
-void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
-  glClear(GL_DEPTH_BUFFER_BIT);
+// The park's casters (the static batches) are drawn into a cached map only when the park or
+// the sun changes or the view has moved far enough; each frame the moving casters (skaters,
+// anything not merged into a batch) are drawn onto a copy of it. Only the rectangle they
+// covered the frame before is restored from the cache first.
+void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP, bool parkChanged) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // thin parts (boards, rails) must cast from both sides
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.f);
+  if (parkChanged) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowCacheFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawBatches(lightVP, 1);
+    glCopyImageSubData(shadowCacheTex_, GL_TEXTURE_2D, 0, 0, 0, 0, shadowTex_, GL_TEXTURE_2D, 0, 0, 0, 0, shadowSize_,
+                       shadowSize_, 1);
+    ++stats_.shadowRebuilds;
+  } else if (shadowDirty_.z > shadowDirty_.x && shadowDirty_.w > shadowDirty_.y) {
+    glCopyImageSubData(shadowCacheTex_, GL_TEXTURE_2D, 0, shadowDirty_.x, shadowDirty_.y, 0, shadowTex_, GL_TEXTURE_2D, 0,
+                       shadowDirty_.x, shadowDirty_.y, 0, shadowDirty_.z - shadowDirty_.x, shadowDirty_.w - shadowDirty_.y, 1);
+  }
+  // The moving casters, and the texels they cover (restored from the cache next frame).
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  Vec4 dirty(1e9f, 1e9f, -1e9f, -1e9f);
+  auto cover = [&](const Vec3& mn, const Vec3& mx) {
+    for (int i = 0; i < 8; ++i) {
+      Vec3 q{(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z};
+      Vec4 c = lightVP * Vec4(q, 1);
+      dirty = Vec4(std::min(dirty.x, c.x), std::min(dirty.y, c.y), std::max(dirty.z, c.x), std::max(dirty.w, c.y));
+    }
+  };
   glUseProgram(depthProg_);
   const Frustum lf = frustumOf(lightVP);
   GLint loc = glGetUniformLocation(depthProg_, "uMVP");
   for (const auto& it : items) {
     if (it.batched || it.rigged || !it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
+    if (tightRoot_ && rootOf(it) == tightRoot_) continue;  // in the skater's own map
     Vec3 mn, mx;
     worldBox(it.model, it.gpu->bmin, it.gpu->bmax, mn, mx);
     if (!boxVisible(lf, mn, mx)) continue;
     // A flat floor shadows nothing above it and would fill the whole map: skip it.
     if (mx.y - mn.y < 0.05f && it.mr->gameObject()->compareTag("Ground")) continue;
+    cover(mn, mx);
     Mat4 mvp = lightVP * it.model;
     glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
     glBindVertexArray(it.gpu->vao);
@@ -1606,8 +1806,113 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP) 
     ++stats_.shadowDraws;
   }
   glBindVertexArray(0);
-  drawBatches(lightVP, 1);
+  for (auto& [key, r] : rigs_)
+    if (r->vao && !(tightRoot_ && r->root == tightRoot_) && boxVisible(lf, r->bmin, r->bmax)) cover(r->bmin, r->bmax);
   drawRigs(lightVP, 1);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  // Whole texels, one more on each side for the filter.
+  const float n = float(shadowSize_);
+  auto texel = [&](float ndc, float grow) { return int(std::clamp(std::floor((ndc * 0.5f + 0.5f) * n + grow), 0.f, n)); };
+  shadowDirty_ = dirty.z < dirty.x ? glm::ivec4(0)
+                                   : glm::ivec4(texel(dirty.x, -2), texel(dirty.y, -2), texel(dirty.z, 3), texel(dirty.w, 3));
+}
+
+// The player's skater: the figure nearest the camera (the riding camera follows it). Sets
+// up its map around it and the box its shadow can fall in; false when there is none.
+bool Renderer::findTightSkater(const std::vector<Item>& items, const Vec3& camPos, const Vec3& lightDir) {
+  tightRoot_ = nullptr;
+  float best = 30.f;  // metres: a figure farther than this is not the one being followed
+  for (auto& [key, r] : rigs_) {
+    if (!r->vao || !r->root || r->root->gameObject()->tag != "Skater") continue;
+    const float d = glm::length((r->bmin + r->bmax) * 0.5f - camPos);
+    if (d < best) best = d, tightRoot_ = r->root;
+  }
+  if (!tightRoot_) return false;
+  Vec3 mn(1e30f), mx(-1e30f);
+  for (auto& [key, r] : rigs_)
+    if (r->root == tightRoot_) mn = glm::min(mn, r->bmin), mx = glm::max(mx, r->bmax);
+  const Vec3 centre = (mn + mx) * 0.5f;
+  const Vec3 up = std::abs(lightDir.y) > 0.99f ? eng::kForward : eng::kUp;
+  const float back = 20.f, depth = 60.f;
+  Mat4 lv = glm::lookAt(centre - lightDir * back, centre, up);
+  // Whole texels, so the shadow's edge does not shimmer as the skater moves.
+  const float texel = 2 * kTightRadius / float(kTightSize);
+  const Vec4 lc = lv * Vec4(centre, 1);
+  lv = glm::translate(Mat4(1), Vec3(std::round(lc.x / texel) * texel - lc.x, std::round(lc.y / texel) * texel - lc.y, 0)) * lv;
+  tightVP_ = glm::ortho(-kTightRadius, kTightRadius, -kTightRadius, kTightRadius, 0.1f, depth) * lv;
+  // Receivers: the map's column from just above the skater down to 3 m below its feet, but
+  // not under the floor (the widest flat "Ground").
+  const Vec3 side = glm::normalize(glm::cross(lightDir, up)), side2 = glm::cross(side, lightDir);
+  float yLow = mn.y - 3.f, floorArea = 0;
+  for (const auto& it : items) {
+    if (!it.mr->gameObject()->compareTag("Ground")) continue;
+    Vec3 a, b;
+    worldBox(it.model, it.gpu->bmin, it.gpu->bmax, a, b);
+    const float area = (b.x - a.x) * (b.z - a.z);
+    if (b.y - a.y > 0.05f || area <= floorArea || b.y > mn.y) continue;
+    floorArea = area;
+    yLow = std::max(mn.y - 3.f, b.y - 0.05f);
+  }
+  // The column stands on the skater's outline as the sun sees it (its boxes, a little
+  // wider for the filter), not on the whole map.
+  Vec3 lo(1e30f), hi(-1e30f);  // along side, side2, the light
+  auto outline = [&](const Vec3& a, const Vec3& b) {
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 q = Vec3((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z) - centre;
+      const Vec3 l(glm::dot(q, side), glm::dot(q, side2), glm::dot(q, lightDir));
+      lo = glm::min(lo, l);
+      hi = glm::max(hi, l);
+    }
+  };
+  for (auto& [key, r] : rigs_)
+    if (r->root == tightRoot_) outline(r->bmin, r->bmax);
+  for (const auto& it : items)
+    if (!it.rigged && !it.batched && it.mr->castShadows && rootOf(it) == tightRoot_) {
+      Vec3 a, b;
+      worldBox(it.model, it.gpu->bmin, it.gpu->bmax, a, b);
+      outline(a, b);
+    }
+  const float grow = 4 * texel;
+  lo = glm::max(lo - grow, Vec3(-kTightRadius));
+  hi = glm::min(hi + grow, Vec3(kTightRadius));
+  tightMin_ = Vec3(1e30f);
+  tightMax_ = Vec3(-1e30f);
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 c = centre + side * ((i & 1) ? hi.x : lo.x) + side2 * ((i & 2) ? hi.y : lo.y);
+    const float down = -lightDir.y > 0.05f ? std::clamp((c.y - yLow) / -lightDir.y, 0.f, depth - back) : depth - back;
+    tightColumn_[size_t(i)] = c + lightDir * lo.z;
+    tightColumn_[size_t(i + 4)] = c + lightDir * down;
+    for (const Vec3& q : {tightColumn_[size_t(i)], tightColumn_[size_t(i + 4)]}) {
+      tightMin_ = glm::min(tightMin_, q);
+      tightMax_ = glm::max(tightMax_, q);
+    }
+  }
+  return true;
+}
+
+void Renderer::drawTightShadow(const std::vector<Item>& items) {
+  glBindFramebuffer(GL_FRAMEBUFFER, tightFbo_);
+  glViewport(0, 0, kTightSize, kTightSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  glUseProgram(depthProg_);
+  const GLint loc = glGetUniformLocation(depthProg_, "uMVP");
+  for (const auto& it : items) {
+    if (it.batched || it.rigged || !it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
+    if (rootOf(it) != tightRoot_) continue;
+    const Mat4 mvp = tightVP_ * it.model;
+    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
+    glBindVertexArray(it.gpu->vao);
+    const auto& last = it.gpu->ranges.back();
+    glDrawElements(GL_TRIANGLES, last.first + last.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadowDraws;
+  }
+  glBindVertexArray(0);
+  drawRigs(tightVP_, 3);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

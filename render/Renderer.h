@@ -9,6 +9,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@ struct FrameStats {
   int drawn = 0;        // drawn in the main pass after culling
   int culled = 0;
   int shadowDraws = 0;
+  int shadowRebuilds = 0;  // times the park's cached shadow map was drawn again this frame
   int batched = 0;      // renderers merged into static batches
   int batchDraws = 0;   // draws of those batches in the main pass
   int batchRebuilds = 0;  // cells merged again this frame
@@ -68,7 +70,7 @@ class Renderer {
   void ensureTargets(int w, int h);
   void ensureSceneTarget(int w, int h);
   void drawSceneAt(int w, int h, float dt);
-  void drawShadows(const std::vector<Item>& items, const eng::Mat4& lightVP);
+  void drawShadows(const std::vector<Item>& items, const eng::Mat4& lightVP, bool parkChanged);
   void drawItems(const std::vector<Item*>& items, bool transparentPass, const eng::Vec4* tint = nullptr, float alpha = 1);
   void drawHighlighted(const std::vector<Item*>& items);
   void drawFx(float dt, const eng::Mat4& view, const eng::Mat4& viewProj, const eng::Vec3& camPos);
@@ -78,11 +80,11 @@ class Renderer {
   // Figures (a root with several plain opaque parts, like a skater) merged into one draw
   // whose parts still move on their own: rebuilt only when a part, mesh or colour changes.
   void updateRigs(std::vector<Item>& items);
-  void drawRigs(const eng::Mat4& viewProj, int pass);  // 0 main, 1 shadow
+  void drawRigs(const eng::Mat4& viewProj, int pass);  // 0 main, 1 the park's shadow map, 3 the skater's
   // Static batching: opaque objects that have not moved for a while are merged per area
   // and picture, so a park of hundreds of objects costs a few dozen draws.
   void updateBatches(std::vector<Item>& items);
-  void drawBatches(const eng::Mat4& viewProj, int pass);  // 0 main, 1 shadow (uMVP), 2 glow occluders
+  void drawBatches(const eng::Mat4& viewProj, int pass, int near = -1);  // 0 main, 1 shadow (uMVP), 2 glow occluders
 
   Textures* textures_ = nullptr;
   TextCache* text_ = nullptr;
@@ -91,14 +93,38 @@ class Renderer {
     GLuint prog = 0;
     GLint model = -1, normal = -1, color = -1, emission = -1, tint = -1, alpha = -1;
   };
-  LitProg lit_[4];
+  LitProg lit_[6];  // untextured / textured: no shadows, the park's map, the park's and the skater's
   LitProg rigLit_[2];  // untextured, without / with shadows
   GLint rigModels_[2] = {-1, -1}, rigNormals_[2] = {-1, -1};
   GLuint rigDepthProg_ = 0;
   bool litShadows_ = false;  // which half of lit_ this frame uses
-  const LitProg& litFor(bool textured) const { return lit_[(litShadows_ ? 2 : 0) + (textured ? 1 : 0)]; }
+  bool litTight_ = false;    // this draw also reads the skater's own map
+  const LitProg& litFor(bool textured) const {
+    return lit_[(litShadows_ ? (litTight_ ? 4 : 2) : 0) + (textured ? 1 : 0)];
+  }
   GLuint depthProg_ = 0, fxProg_ = 0, blurProg_ = 0, compProg_ = 0, glowSrcProg_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  // The park's shadow map, drawn again only when the park, the sun or the view moves on.
+  GLuint shadowCacheFbo_ = 0, shadowCacheTex_ = 0;
+  static constexpr float kShadowSlack = 3;  // metres the view moves before the map follows
+  bool shadowCached_ = false;
+  eng::Mat4 shadowVP_{1};
+  eng::Vec3 shadowCenter_{0}, shadowLightDir_{0};
+  glm::ivec4 shadowDirty_{0};  // texels x0 y0 x1 y1 the moving casters covered last frame
+  GLuint litSampler_ = 0;
+  // The player's skater casts into a small map of its own that follows it (a soft shadow
+  // with shape); everything else casts into the park's map.
+  GLuint tightFbo_ = 0, tightTex_ = 0;
+  static constexpr int kTightSize = 128;
+  static constexpr float kTightRadius = 1.25f;  // metres from the skater to the map's side
+  const eng::Transform* tightRoot_ = nullptr;  // the skater in it this frame, or none
+  eng::Mat4 tightVP_{1};
+  // What the skater's shadow can fall on: a world box, and its rectangle on screen (pixels).
+  eng::Vec3 tightMin_{0}, tightMax_{0};
+  std::array<eng::Vec3, 8> tightColumn_{};  // the corners of the column the box holds
+  glm::ivec4 tightRect_{0};
+  bool findTightSkater(const std::vector<Item>& items, const eng::Vec3& camPos, const eng::Vec3& lightDir);
+  void drawTightShadow(const std::vector<Item>& items);
   GLuint glowFbo_[2] = {0, 0}, glowTex_[2] = {0, 0}, glowDepth_ = 0;
   GLuint quadVao_ = 0;
   // Below render scale 1 the scene is drawn here and scaled up into the window.

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -292,25 +293,38 @@ TEST_F(RenderSmoke, PartsOfAMovingFigureShowTheirColoursAndMirroredFacesOutward)
                                                             << " " << top[1] << " " << top[2];
 }
 
-TEST(RenderScale, SceneDrawnSmallerFillsTheWindowAndTheUiStaysSharp) {
-  Xvfb x;
-  if (!x.ok()) GTEST_SKIP() << "no X server: " << x.why();
-  fs::path dir = fs::temp_directory_path() / ("jib_render_scale_" + std::to_string(getpid()));
+// Runs the game at 1280 x 720 on its own X server with the given flags and returns the
+// screenshot (empty when the run or the picture failed; why in the log).
+Picture shoot(const Xvfb& x, const std::string& name, const std::string& flags, std::string& log) {
+  fs::path dir = fs::temp_directory_path() / ("jib_render_" + name + "_" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::string shot = (dir / "shot.png").string();
   std::string cmd = "DISPLAY=" + x.display() + " ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy timeout 120 '" +
-                    std::string(JIB_BINARY) + "' --data-dir '" + (dir / "data").string() +
-                    "' --render-scale 0.5 --width 1280 --height 720 --scene RenderTest --screenshot '" + shot +
-                    "' --frames 45 > '" + (dir / "log.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+                    std::string(JIB_BINARY) + "' --data-dir '" + (dir / "data").string() + "' " + flags +
+                    " --width 1280 --height 720 --screenshot '" + shot + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
   Picture pic;
   int n = 0;
-  unsigned char* data = stbi_load(shot.c_str(), &pic.w, &pic.h, &n, 3);
-  ASSERT_NE(data, nullptr);
-  pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 3);
-  stbi_image_free(data);
-  fs::remove_all(dir);
-  ASSERT_EQ(pic.w, 1280);
+  unsigned char* data = rc == 0 ? stbi_load(shot.c_str(), &pic.w, &pic.h, &n, 3) : nullptr;
+  if (data) {
+    pic.px.assign(data, data + size_t(pic.w) * size_t(pic.h) * 3);
+    stbi_image_free(data);
+  }
+  std::ifstream f(dir / "log.txt");
+  log = std::string(std::istreambuf_iterator<char>(f), {});
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return pic;
+}
+
+float luma(const unsigned char* p) { return (0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2]) / 255.f; }
+
+TEST(RenderScale, SceneDrawnSmallerFillsTheWindowAndTheUiStaysSharp) {
+  Xvfb x;
+  if (!x.ok()) GTEST_SKIP() << "no X server: " << x.why();
+  std::string log;
+  const Picture pic = shoot(x, "scale", "--render-scale 0.5 --scene RenderTest --frames 45", log);
+  ASSERT_EQ(pic.w, 1280) << log;
   ASSERT_EQ(pic.h, 720);
   // The scene reaches the far corners (stretched, not drawn into a quarter of the window).
   EXPECT_FALSE(near(pic.at(1270, 710), 0, 0, 0, 4));
@@ -318,6 +332,49 @@ TEST(RenderScale, SceneDrawnSmallerFillsTheWindowAndTheUiStaysSharp) {
   // The UI panel is drawn at full size: its colour holds right up to its edge.
   int x0 = int(100 * 1280.f / 1920.f) + 1, y0 = int(100 * 1280.f / 1920.f) + 1;
   EXPECT_TRUE(near(pic.at(x0, y0), 0.1f, 0.15f, 0.35f, 10));
+}
+
+TEST(RenderShadows, TheLyingPlayersShadowKeepsTheFigureAndASkaterFartherOffCastsToo) {
+  // RenderShadowTest: the player's figure lies flat 1.5 m above the ground (its own shadow
+  // map), a standing one ("Bot") stands farther off (the park's map); a camera high above.
+  Xvfb x;
+  if (!x.ok()) GTEST_SKIP() << "no X server: " << x.why();
+  std::string log;
+  const Picture pic = shoot(x, "shadows", "--scene RenderShadowTest --frames 20", log);
+  ASSERT_EQ(pic.w, 1280) << log;
+  ASSERT_EQ(pic.h, 720) << log;
+  eng::App::setScreenSize(1280, 720);
+  eng::World world;
+  auto* cam = eng::GameObject::create("cam");
+  cam->transform().setPosition(eng::Vec3(0.01f, 6, 1.5f));
+  cam->transform().lookAt(eng::Vec3(0.4f, 0, 2.4f));
+  auto* c = cam->addComponent<eng::Camera>();
+  auto* sun = eng::GameObject::create("sun");
+  sun->transform().setRotation(eng::fromEuler(50, 35, 0));
+  const eng::Vec3 light = sun->transform().forward();
+  auto* player = eng::GameObject::create("player");
+  player->transform().setPosition(eng::Vec3(0, 1.5f, 1));
+  player->transform().setRotation(eng::fromEuler(90, 0, 0));
+  // Where a point's shadow falls on the ground, and that place's pixel.
+  auto onGround = [&](eng::Vec3 p) { return p + light * (p.y / -light.y); };
+  auto pixel = [&](eng::Vec3 p) {
+    const eng::Vec3 s = c->worldToScreen(p);
+    const int sx = int(s.x * 1280.f / 1920.f), sy = int(s.y * 1280.f / 1920.f);
+    return pic.at(std::clamp(sx, 0, pic.w - 1), std::clamp(sy, 0, pic.h - 1));
+  };
+  // Along the body, one leg to the head: every place is in shadow (darker than the ground
+  // 1.2 m beside it), so the shadow has the figure's length, not a speck under each end.
+  const eng::Mat4 body = player->transform().localToWorld();
+  const eng::Vec3 beside(1.2f, 0, 0);
+  for (float y : {0.3f, 0.5f, 0.7f, 0.9f, 1.1f, 1.3f, 1.56f}) {
+    const eng::Vec3 q = onGround(eng::Vec3(body * eng::Vec4(y < 0.9f ? 0.1f : 0, y, 0, 1)));
+    const float lit = luma(pixel(q + beside));
+    ASSERT_GT(lit, 0.3f) << "the ground beside the shadow is not lit";
+    EXPECT_LT(luma(pixel(q)), 0.7f * lit) << "no shadow under the lying figure at " << y << " m along it";
+  }
+  // The standing skater's shadow: its chest, cast from the park's map.
+  const eng::Vec3 chest = onGround(eng::Vec3(-3, 1.0f, 1.5f));
+  EXPECT_LT(luma(pixel(chest)), 0.7f * luma(pixel(chest - beside))) << "the other skater casts no shadow";
 }
 
 }  // namespace
