@@ -1132,10 +1132,9 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   }
   depthProg_ = buildProgram("depth", kDepthVs, kDepthFs);
   fxProg_ = buildProgram("fx", kFxVs, kFxFs);
-  blurProg_ = buildProgram("blur", kQuadVs, kBlurFs);
-  compProg_ = buildProgram("composite", kQuadVs, kCompFs);
-  glowSrcProg_ = buildProgram("glow", kDepthVs, kGlowSrcFs);
-  fxaaProg_ = buildProgram("smoothing", kQuadVs, kFxaaFs);  // optional: without it the scene goes in unsmoothed
+  // The glow and smoothing programs are built on first use (see ensureGlow and drawScene):
+  // many runs never need them, and each costs the driver memory to compile.
+  glowTried_ = fxaaTried_ = false;
   // A software rasteriser pays several milliseconds for the smoothing pass at 1280 x 720
   // (about four times a plain copy): left off there unless asked for.
   {
@@ -1147,7 +1146,7 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   }
   skyProg_ = buildProgram("sky", kSkyVs, kSkyFs);
   sceneryProg_ = buildProgram("scenery", kSceneryVs, kSceneryFs);
-  if (!litOk || !depthProg_ || !fxProg_ || !blurProg_ || !compProg_ || !glowSrcProg_) return false;
+  if (!litOk || !depthProg_ || !fxProg_) return false;
 
   glGenVertexArrays(1, &quadVao_);
   glGenVertexArrays(1, &fxVao_);
@@ -1238,22 +1237,22 @@ void Renderer::shutdown() {
   }
   if (rigDepthProg_) glDeleteProgram(rigDepthProg_);
   rigDepthProg_ = 0;
-  GLuint progs[5] = {depthProg_, fxProg_, blurProg_, compProg_, glowSrcProg_};
+  GLuint progs[2] = {depthProg_, fxProg_};
   for (GLuint p : progs)
     if (p) glDeleteProgram(p);
-  depthProg_ = fxProg_ = blurProg_ = compProg_ = glowSrcProg_ = 0;
-  GLuint fbos[5] = {shadowFbo_, shadowCacheFbo_, tightFbo_, glowFbo_[0], glowFbo_[1]};
-  glDeleteFramebuffers(5, fbos);
-  GLuint texs[7] = {shadowTex_, shadowCacheTex_, tightTex_, glowTex_[0], glowTex_[1], discTex_, whiteTex_};
-  glDeleteTextures(7, texs);
+  depthProg_ = fxProg_ = 0;
+  releaseGlow();
+  GLuint fbos[3] = {shadowFbo_, shadowCacheFbo_, tightFbo_};
+  glDeleteFramebuffers(3, fbos);
+  GLuint texs[5] = {shadowTex_, shadowCacheTex_, tightTex_, discTex_, whiteTex_};
+  glDeleteTextures(5, texs);
   tightFbo_ = tightTex_ = 0;
   tightRoot_ = nullptr;
-  if (glowDepth_) glDeleteRenderbuffers(1, &glowDepth_);
   if (litSampler_) glDeleteSamplers(1, &litSampler_);
   litSampler_ = 0;
   shadowCached_ = false;
-  shadowFbo_ = shadowCacheFbo_ = glowFbo_[0] = glowFbo_[1] = glowDepth_ = 0;
-  shadowTex_ = shadowCacheTex_ = glowTex_[0] = glowTex_[1] = discTex_ = whiteTex_ = 0;
+  shadowFbo_ = shadowCacheFbo_ = 0;
+  shadowTex_ = shadowCacheTex_ = discTex_ = whiteTex_ = 0;
   if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
   if (sceneryVao_) glDeleteVertexArrays(1, &sceneryVao_);
   if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
@@ -1261,6 +1260,7 @@ void Renderer::shutdown() {
   if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
   sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
   sceneW_ = sceneH_ = 0;
+  fxaaTried_ = false;
   if (sceneryVbo_) glDeleteBuffers(1, &sceneryVbo_);
   for (GLuint* prog : {&skyProg_, &sceneryProg_, &fxaaProg_})
     if (*prog) glDeleteProgram(*prog);
@@ -1270,16 +1270,46 @@ void Renderer::shutdown() {
   if (fxVao_) glDeleteVertexArrays(1, &fxVao_);
   if (fxVbo_) glDeleteBuffers(1, &fxVbo_);
   quadVao_ = fxVao_ = fxVbo_ = 0;
+}
+
+void Renderer::releaseGlow() {
+  for (GLuint* prog : {&blurProg_, &compProg_, &glowSrcProg_})
+    if (*prog) glDeleteProgram(*prog);
+  blurProg_ = compProg_ = glowSrcProg_ = 0;
+  glowTried_ = false;
+  releaseGlowTargets();
+}
+
+void Renderer::releaseGlowTargets() {
+  if (glowFbo_[0]) glDeleteFramebuffers(2, glowFbo_);
+  if (glowTex_[0]) glDeleteTextures(2, glowTex_);
+  if (glowDepth_) glDeleteRenderbuffers(1, &glowDepth_);
+  glowFbo_[0] = glowFbo_[1] = glowTex_[0] = glowTex_[1] = glowDepth_ = 0;
   fbW_ = fbH_ = 0;
+}
+
+bool Renderer::ensureGlow(int w, int h) {
+  if (!glowTried_) {
+    glowTried_ = true;
+    blurProg_ = buildProgram("blur", kQuadVs, kBlurFs);
+    compProg_ = buildProgram("composite", kQuadVs, kCompFs);
+    glowSrcProg_ = buildProgram("glow", kDepthVs, kGlowSrcFs);
+    if (!blurProg_ || !compProg_ || !glowSrcProg_) {
+      eng::Log::warning("render: the glow programs did not build here; drawing without glow");
+      for (GLuint* prog : {&blurProg_, &compProg_, &glowSrcProg_})
+        if (*prog) glDeleteProgram(*prog);
+      blurProg_ = compProg_ = glowSrcProg_ = 0;
+    }
+  }
+  if (!glowSrcProg_) return false;
+  ensureTargets(w, h);
+  return glowFbo_[0] != 0;
 }
 
 void Renderer::ensureTargets(int w, int h) {
   if (w == fbW_ && h == fbH_ && glowFbo_[0]) return;
-  if (glowFbo_[0]) {
-    glDeleteFramebuffers(2, glowFbo_);
-    glDeleteTextures(2, glowTex_);
-    glDeleteRenderbuffers(1, &glowDepth_);
-  }
+  releaseGlowTargets();
+  glActiveTexture(GL_TEXTURE0);  // made mid-frame: leave the shadow maps' units alone
   fbW_ = w;
   fbH_ = h;
   // The glow is drawn, blurred and added back at a quarter of the size; its own small
@@ -1328,8 +1358,13 @@ void Renderer::ensureSceneTarget(int w, int h) {
 void Renderer::drawScene(int w, int h, float dt) {
   const float scale = eng::RenderSettings::renderScale();
   const auto aa = eng::RenderSettings::antialias();
-  const bool smooth = fxaaProg_ && (aa == eng::RenderSettings::Antialias::On ||
-                                    (aa == eng::RenderSettings::Antialias::Auto && !softwareGl_));
+  bool smooth = aa == eng::RenderSettings::Antialias::On || (aa == eng::RenderSettings::Antialias::Auto && !softwareGl_);
+  if (smooth && !fxaaTried_) {
+    // Built the first time it is wanted; without it the scene goes in unsmoothed.
+    fxaaTried_ = true;
+    fxaaProg_ = buildProgram("smoothing", kQuadVs, kFxaaFs);
+  }
+  smooth = smooth && fxaaProg_;
   if ((scale >= 0.999f && !smooth) || w <= 0 || h <= 0) {
     target_ = 0;
     drawSceneAt(w, h, dt);
@@ -1390,10 +1425,11 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     mark = now;
   };
   if (!lit_[0].prog || w <= 0 || h <= 0) return;
-  ensureTargets(w, h);
   if (frame_ % 120 == 0) sweep();
 
   const bool glow = eng::RenderSettings::glow();
+  // With the glow off its targets go (small, and made again on its next use).
+  if (!glow && glowFbo_[0]) releaseGlowTargets();
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   if (!target_) glDrawBuffer(GL_BACK);
   glViewport(0, 0, w, h);
@@ -1647,7 +1683,7 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
 
     drawFx(dt, view, viewProj, camPos);
     lap(FrameStats::Fx);
-    if (glow && !glowItems.empty()) {
+    if (glow && !glowItems.empty() && ensureGlow(w, h)) {
       occluders.insert(occluders.end(), opaque.begin(), opaque.end());
       occluders.insert(occluders.end(), floors.begin(), floors.end());
       drawGlow(w, h, viewProj, glowItems, occluders);

@@ -68,6 +68,11 @@ class Renderer {
  private:
   GpuMesh* upload(const std::shared_ptr<eng::Mesh>& mesh);
   void ensureTargets(int w, int h);
+  // The glow's programs and targets, made when a frame first has something glowing.
+  bool ensureGlow(int w, int h);
+  void releaseGlow();
+  void releaseGlowTargets();
+  bool glowTried_ = false, fxaaTried_ = false;  // their programs were built (or failed) once
   void ensureSceneTarget(int w, int h);
   void drawSceneAt(int w, int h, float dt);
   void drawShadows(const std::vector<Item>& items, const eng::Mat4& lightVP, bool parkChanged);
