@@ -1069,67 +1069,77 @@ void Renderer::drawRigs(const Mat4& viewProj, int pass) {
 
 // ===================================================================== setup
 
+namespace {
+// The lit fragment shader in one variant: with or without shadows and a picture.
+// With TIGHT, the skater's own shadow map as well (see kLitFs).
+std::string litFs(int shadows, bool textured) {
+  return std::string("#version 330 core\n#define SHADOWS ") + (shadows > 0 ? "1" : "0") + "\n#define TIGHT " +
+         (shadows > 1 ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + kLitFs;
+}
+std::string rigParts() { return "#define RIG_PARTS " + std::to_string(Renderer::kRigParts) + "\n"; }
+}  // namespace
+
+// Each lit variant is built the first time a frame needs it: a park with shadows never
+// uses the plain ones, and every program costs the driver memory to compile.
+bool Renderer::ensureLit(int v) {
+  LitProg& L = lit_[v];
+  if (L.prog || litTried_[v]) return L.prog != 0;
+  litTried_[v] = true;
+  const std::string fs = litFs(v / 2, v & 1);
+  const std::string vs = std::string("#version 330 core\n#define RIG 0\n#define TIGHT ") + (v >= 4 ? "1" : "0") + "\n" + kLitVs;
+  L.prog = buildProgram("lit", vs.c_str(), fs.c_str());
+  if (!L.prog) return false;
+  L.model = glGetUniformLocation(L.prog, "uModel");
+  L.normal = glGetUniformLocation(L.prog, "uNormalMat");
+  L.color = glGetUniformLocation(L.prog, "uColor");
+  L.emission = glGetUniformLocation(L.prog, "uEmission");
+  L.tint = glGetUniformLocation(L.prog, "uTint");
+  L.alpha = glGetUniformLocation(L.prog, "uAlpha");
+  return true;
+}
+
+void Renderer::ensureRigLit(int v) {
+  LitProg& L = rigLit_[v];
+  if (!rigDepthProg_ || L.prog) return;
+  const std::string vs = "#version 330 core\n#define RIG 1\n#define TIGHT 0\n" + rigParts() + kLitVs;
+  const std::string fs = litFs(v, false);
+  L.prog = buildProgram("lit figure", vs.c_str(), fs.c_str());
+  if (!L.prog) {
+    // Figures go back to being drawn part by part.
+    eng::Log::warning("render: figures are drawn part by part on this driver");
+    for (auto& [k, r] : rigs_) r->release();
+    rigs_.clear();
+    for (auto& R : rigLit_) {
+      if (R.prog) glDeleteProgram(R.prog);
+      R = LitProg{};
+    }
+    glDeleteProgram(rigDepthProg_);
+    rigDepthProg_ = 0;
+    return;
+  }
+  L.color = glGetUniformLocation(L.prog, "uColor");
+  L.emission = glGetUniformLocation(L.prog, "uEmission");
+  L.tint = glGetUniformLocation(L.prog, "uTint");
+  L.alpha = glGetUniformLocation(L.prog, "uAlpha");
+  rigModels_[v] = glGetUniformLocation(L.prog, "uModels");
+  rigNormals_[v] = glGetUniformLocation(L.prog, "uNormals");
+}
+
 bool Renderer::init(Textures* textures, TextCache* text) {
   textures_ = textures;
   text_ = text;
-  bool litOk = true;
-  // The lit fragment shader in one variant: with or without shadows and a picture.
-  // With TIGHT, the skater's own shadow map as well (see kLitFs).
-  auto litFs = [&](int shadows, bool textured) {
-    return std::string("#version 330 core\n#define SHADOWS ") + (shadows > 0 ? "1" : "0") + "\n#define TIGHT " +
-           (shadows > 1 ? "1" : "0") + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + kLitFs;
-  };
-  for (int v = 0; v < 6; ++v) {
-    const std::string fs = litFs(v / 2, v & 1);
-    LitProg& L = lit_[v];
-    const std::string vs = std::string("#version 330 core\n#define RIG 0\n#define TIGHT ") + (v >= 4 ? "1" : "0") + "\n" + kLitVs;
-    L.prog = buildProgram("lit", vs.c_str(), fs.c_str());
-    if (!L.prog) {
-      litOk = false;
-      continue;
-    }
-    L.model = glGetUniformLocation(L.prog, "uModel");
-    L.normal = glGetUniformLocation(L.prog, "uNormalMat");
-    L.color = glGetUniformLocation(L.prog, "uColor");
-    L.emission = glGetUniformLocation(L.prog, "uEmission");
-    L.tint = glGetUniformLocation(L.prog, "uTint");
-    L.alpha = glGetUniformLocation(L.prog, "uAlpha");
-  }
+  for (bool& t : litTried_) t = false;
+  // One variant now, so a driver that cannot build the lit program fails here; the others
+  // come on first use.
+  const bool litOk = ensureLit(2);
   // Figure programs: optional. Where they do not build, figures are drawn part by part.
   GLint vertexUniforms = 0;
   glGetIntegerv(GL_MAX_VERTEX_UNIFORM_COMPONENTS, &vertexUniforms);
-  bool rigsOk = litOk && vertexUniforms >= kRigParts * (16 + 12) + 64;
-  for (int v = 0; v < 2 && rigsOk; ++v) {
-    const std::string parts = "#define RIG_PARTS " + std::to_string(kRigParts) + "\n";
-    std::string vs = "#version 330 core\n#define RIG 1\n#define TIGHT 0\n" + parts + kLitVs;
-    const std::string fs = litFs(v, false);
-    LitProg& L = rigLit_[v];
-    L.prog = buildProgram("lit figure", vs.c_str(), fs.c_str());
-    if (!L.prog) {
-      rigsOk = false;
-      break;
-    }
-    L.color = glGetUniformLocation(L.prog, "uColor");
-    L.emission = glGetUniformLocation(L.prog, "uEmission");
-    L.tint = glGetUniformLocation(L.prog, "uTint");
-    L.alpha = glGetUniformLocation(L.prog, "uAlpha");
-    rigModels_[v] = glGetUniformLocation(L.prog, "uModels");
-    rigNormals_[v] = glGetUniformLocation(L.prog, "uNormals");
-    if (v == 0) {
-      std::string dvs = "#version 330 core\n" + parts + kRigDepthVs;
-      rigDepthProg_ = buildProgram("depth figure", dvs.c_str(), kDepthFs);
-      if (!rigDepthProg_) rigsOk = false;
-    }
+  if (litOk && vertexUniforms >= kRigParts * (16 + 12) + 64) {
+    std::string dvs = "#version 330 core\n" + rigParts() + kRigDepthVs;
+    rigDepthProg_ = buildProgram("depth figure", dvs.c_str(), kDepthFs);
   }
-  if (!rigsOk) {
-    for (auto& L : rigLit_) {
-      if (L.prog) glDeleteProgram(L.prog);
-      L = LitProg{};
-    }
-    if (rigDepthProg_) glDeleteProgram(rigDepthProg_);
-    rigDepthProg_ = 0;
-    if (litOk) eng::Log::warning("render: figures are drawn part by part on this driver");
-  }
+  if (litOk && !rigDepthProg_) eng::Log::warning("render: figures are drawn part by part on this driver");
   depthProg_ = buildProgram("depth", kDepthVs, kDepthFs);
   fxProg_ = buildProgram("fx", kFxVs, kFxFs);
   // The glow and smoothing programs are built on first use (see ensureGlow and drawScene):
@@ -1424,7 +1434,7 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     stats_.passMs[p] += std::chrono::duration<double, std::milli>(now - mark).count();
     mark = now;
   };
-  if (!lit_[0].prog || w <= 0 || h <= 0) return;
+  if (!lit_[2].prog || w <= 0 || h <= 0) return;
   if (frame_ % 120 == 0) sweep();
 
   const bool glow = eng::RenderSettings::glow();
@@ -1498,6 +1508,7 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
     });
 
     updateBatches(items);
+    ensureRigLit(sun && sun->shadows ? 1 : 0);
     updateRigs(items);
     lap(FrameStats::Collect);
 
@@ -1550,7 +1561,12 @@ void Renderer::drawSceneAt(int w, int h, float dt) {
       tightRoot_ = nullptr;
     }
     // The skater's shadow is read only inside the rectangle its receivers cover on screen.
-    const bool tightOn = shadows && tightRoot_ && lit_[4].prog;
+    const bool tightOn = shadows && tightRoot_ && ensureLit(4) && ensureLit(5);
+    if (!ensureLit(shadows ? 2 : 0) || !ensureLit(shadows ? 3 : 1)) {
+      if (!litFailLogged_) eng::Log::error("render: a lit program did not build; the scene is not drawn");
+      litFailLogged_ = true;
+      return;
+    }
     if (tightOn) {
       const Vec4 r = screenRectOf(viewProj, tightColumn_);
       tightRect_ = glm::ivec4(int(std::floor((r.x * 0.5f + 0.5f) * float(w))), int(std::floor((r.y * 0.5f + 0.5f) * float(h))),

@@ -99,6 +99,10 @@ class Renderer {
     GLint model = -1, normal = -1, color = -1, emission = -1, tint = -1, alpha = -1;
   };
   LitProg lit_[6];  // untextured / textured: no shadows, the park's map, the park's and the skater's
+  bool litTried_[6] = {};
+  bool litFailLogged_ = false;
+  bool ensureLit(int v);     // builds lit_[v] on first use; false when it does not build
+  void ensureRigLit(int v);  // on failure the figures go back to part by part
   LitProg rigLit_[2];  // untextured, without / with shadows
   GLint rigModels_[2] = {-1, -1}, rigNormals_[2] = {-1, -1};
   GLuint rigDepthProg_ = 0;
