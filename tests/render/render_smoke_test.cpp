@@ -334,6 +334,32 @@ TEST(RenderScale, SceneDrawnSmallerFillsTheWindowAndTheUiStaysSharp) {
   EXPECT_TRUE(near(pic.at(x0, y0), 0.1f, 0.15f, 0.35f, 10));
 }
 
+// The smoothing program is built only when asked for (it is off on a software renderer by
+// default): asked for, it must still be built and soften the edges, and leave the rest.
+TEST(RenderSmoothing, AskedForItSoftensEdgesOnlyAndWithoutItThePictureIsSharp) {
+  Xvfb x;
+  if (!x.ok()) GTEST_SKIP() << "no X server: " << x.why();
+  std::string log, logAa;
+  const Picture sharp = shoot(x, "noaa", "--no-aa --scene RenderTest --frames 45", log);
+  const Picture smooth = shoot(x, "aa", "--aa --scene RenderTest --frames 45", logAa);
+  ASSERT_EQ(sharp.w, 1280) << log;
+  ASSERT_EQ(smooth.w, 1280) << logAa;
+  ASSERT_EQ(sharp.h, smooth.h);
+  EXPECT_EQ(logAa.find("smoothing"), std::string::npos) << "the smoothing program failed:\n" << logAa;
+  size_t changed = 0;
+  for (size_t i = 0; i < sharp.px.size(); i += 3)
+    for (size_t k = 0; k < 3; ++k)
+      if (std::abs(int(sharp.px[i + k]) - int(smooth.px[i + k])) > 2) {
+        ++changed;
+        break;
+      }
+  const size_t all = size_t(sharp.w) * size_t(sharp.h);
+  EXPECT_GT(changed, size_t(200)) << "asked for, the edges were not smoothed";
+  EXPECT_LT(changed, all / 10) << "the smoothing changed more than the edges";
+  // A flat area (the sky in the top right corner) keeps its colour.
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(sharp.at(1270, 10)[k]), int(smooth.at(1270, 10)[k]), 2);
+}
+
 TEST(RenderShadows, TheLyingPlayersShadowKeepsTheFigureAndASkaterFartherOffCastsToo) {
   // RenderShadowTest: the player's figure lies flat 1.5 m above the ground (its own shadow
   // map), a standing one ("Bot") stands farther off (the park's map); a camera high above.
