@@ -52,10 +52,26 @@ KeySegment segmentOf(const Quat& x, const Quat& y) {
   return seg;
 }
 
-Sampled sampleChannel(const Channel& ch, const std::vector<KeySegment>& segs, float t) {
+// The first key after t, as std::upper_bound finds it. Clips mostly step forward a little
+// each frame, so the key found last time (or the next one) is tried before a search.
+size_t keyAfter(const std::vector<Keyframe>& k, float t, uint32_t& hint) {
+  const size_t n = k.size();
+  for (size_t h = hint; h <= n && h <= size_t(hint) + 1; ++h) {
+    if ((h == 0 || !(t < k[h - 1].time)) && (h == n || t < k[h].time)) {
+      hint = uint32_t(h);
+      return h;
+    }
+  }
+  auto it = std::upper_bound(k.begin(), k.end(), t, [](float v, const Keyframe& kf) { return v < kf.time; });
+  hint = uint32_t(it - k.begin());
+  return hint;
+}
+
+Sampled sampleChannel(const Channel& ch, const std::vector<KeySegment>& segs, float t, uint32_t* hint) {
   Sampled out;
   const auto& k = ch.keys;
-  auto it = std::upper_bound(k.begin(), k.end(), t, [](float v, const Keyframe& kf) { return v < kf.time; });
+  auto it = hint ? k.begin() + std::ptrdiff_t(keyAfter(k, t, *hint))
+                 : std::upper_bound(k.begin(), k.end(), t, [](float v, const Keyframe& kf) { return v < kf.time; });
   if (it == k.begin() || it == k.end()) {
     const Keyframe& kf = it == k.begin() ? k.front() : k.back();
     out.rot = kf.rotation;
@@ -77,6 +93,8 @@ Sampled sampleChannel(const Channel& ch, const std::vector<KeySegment>& segs, fl
   }
   return out;
 }
+
+constexpr uint32_t kNoHint = ~0u;
 
 // Positive zero, as stopState writes it (not -0, which would read back differently).
 bool plusZero(float x) { return x == 0 && !std::signbit(x); }
@@ -423,17 +441,23 @@ void AnimationPlayer::sample() {
     const std::vector<int>& slots = e->second.slots;
     const std::vector<Channel>& channels = s.clip->channels;
     auto& segs = e->second.segments;
+    auto& hints = e->second.keyHints;
     if (segs.size() != channels.size()) {
       segs.assign(channels.size(), {});
-      for (size_t i = 0; i < channels.size(); ++i)
-        for (size_t j = 1; j < channels[i].keys.size(); ++j)
-          segs[i].push_back(segmentOf(channels[i].keys[j - 1].rotation, channels[i].keys[j].rotation));
+      hints.assign(channels.size(), 0);
+      for (size_t i = 0; i < channels.size(); ++i) {
+        const auto& k = channels[i].keys;
+        for (size_t j = 1; j < k.size(); ++j) segs[i].push_back(segmentOf(k[j - 1].rotation, k[j].rotation));
+        // A hint only stands in for the search over keys in time order.
+        for (size_t j = 1; j < k.size(); ++j)
+          if (!(k[j - 1].time <= k[j].time)) hints[i] = kNoHint;
+      }
     }
     float lt = clipLocalTime(s);
     for (size_t i = 0; i < channels.size() && i < slots.size(); ++i) {
       int slot = slots[i];
       if (slot < 0 || !driven_[slot].bone) continue;
-      Sampled v = sampleChannel(channels[i], segs[i], lt);
+      Sampled v = sampleChannel(channels[i], segs[i], lt, hints[i] == kNoHint ? nullptr : &hints[i]);
       blend(acc_[slot], v.rot, v.hasPos ? v.pos : driven_[slot].bone->restPos, s.weight);
     }
   }

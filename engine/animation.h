@@ -130,6 +130,7 @@ class AnimationPlayer : public Component {
     ClipState state;
     std::vector<int> slots;
     std::vector<std::vector<KeySegment>> segments;  // per channel, per key after the first; on first pose
+    std::vector<uint32_t> keyHints;  // per channel, the key found after the sampled time last pose
     bool live = false;  // listed in live_
   };
   using EntryIt = std::map<std::string, Entry>::iterator;
