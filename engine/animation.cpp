@@ -52,27 +52,52 @@ KeySegment segmentOf(const Quat& x, const Quat& y) {
   return seg;
 }
 
-Sampled sampleChannel(const Channel& ch, const std::vector<KeySegment>& segs, float t) {
+// The first key after t, as std::upper_bound finds it. Clips mostly step forward a little
+// each frame, so the key found last time (or the next one) is tried before a search. The
+// n - 1 spans of the channel's n >= 2 keys hold the keys' times.
+size_t keyAfter(const std::vector<Keyframe>& k, const KeySpan* sp, float t, uint32_t& hint) {
+  const size_t n = k.size();
+  auto keyTime = [&](size_t j) { return j + 1 < n ? sp[j].t0 : sp[n - 2].t1; };
+  for (size_t h = hint; h <= n && h <= size_t(hint) + 1; ++h) {
+    if ((h == 0 || !(t < keyTime(h - 1))) && (h == n || t < keyTime(h))) {
+      hint = uint32_t(h);
+      return h;
+    }
+  }
+  auto it = std::upper_bound(k.begin(), k.end(), t, [](float v, const Keyframe& kf) { return v < kf.time; });
+  hint = uint32_t(it - k.begin());
+  return hint;
+}
+
+constexpr uint32_t kNoHint = ~0u;
+
+// sp: the channel's spans (one per key after the first).
+Sampled sampleChannel(const Channel& ch, const KeySpan* sp, float t, uint32_t& hint) {
   Sampled out;
   const auto& k = ch.keys;
-  auto it = std::upper_bound(k.begin(), k.end(), t, [](float v, const Keyframe& kf) { return v < kf.time; });
-  if (it == k.begin() || it == k.end()) {
-    const Keyframe& kf = it == k.begin() ? k.front() : k.back();
+  size_t at;
+  if (k.size() < 2 || hint == kNoHint) {
+    at = size_t(std::upper_bound(k.begin(), k.end(), t, [](float v, const Keyframe& kf) { return v < kf.time; }) -
+                k.begin());
+  } else {
+    at = keyAfter(k, sp, t, hint);
+  }
+  if (at == 0 || at == k.size()) {
+    const Keyframe& kf = at == 0 ? k.front() : k.back();
     out.rot = kf.rotation;
     out.pos = kf.position;
     out.hasPos = kf.hasPosition;
     return out;
   }
-  const Keyframe& b = *it;
-  const Keyframe& a = *(it - 1);
-  float span = b.time - a.time;
-  float f = span > 0 ? (t - a.time) / span : 1.f;
-  out.rot = glm::normalize(slerpAlong(a.rotation, segs[size_t(it - k.begin()) - 1], f));
-  if (a.hasPosition && b.hasPosition) {
-    out.pos = a.position + (b.position - a.position) * f;
+  const KeySpan& s = sp[at - 1];
+  float span = s.t1 - s.t0;
+  float f = span > 0 ? (t - s.t0) / span : 1.f;
+  out.rot = glm::normalize(slerpAlong(s.from, s.seg, f));
+  if (s.hasP0 && s.hasP1) {
+    out.pos = s.p0 + (s.p1 - s.p0) * f;
     out.hasPos = true;
-  } else if (a.hasPosition || b.hasPosition) {
-    out.pos = a.hasPosition ? a.position : b.position;
+  } else if (s.hasP0 || s.hasP1) {
+    out.pos = s.hasP0 ? s.p0 : s.p1;
     out.hasPos = true;
   }
   return out;
@@ -114,7 +139,7 @@ void AnimationPlayer::addClip(std::shared_ptr<const Clip> clip) {
   }
   auto it = states_.try_emplace(clip->name).first;
   it->second.slots = std::move(slots);
-  it->second.segments.clear();
+  it->second.channelAt.clear();
   ClipState& s = it->second.state;
   s.clip = std::move(clip);
   if (s.time > s.clip->length && !s.clip->loop) s.time = s.clip->length;
@@ -422,18 +447,35 @@ void AnimationPlayer::sample() {
     if (s.weight <= 0) continue;
     const std::vector<int>& slots = e->second.slots;
     const std::vector<Channel>& channels = s.clip->channels;
-    auto& segs = e->second.segments;
-    if (segs.size() != channels.size()) {
-      segs.assign(channels.size(), {});
-      for (size_t i = 0; i < channels.size(); ++i)
-        for (size_t j = 1; j < channels[i].keys.size(); ++j)
-          segs[i].push_back(segmentOf(channels[i].keys[j - 1].rotation, channels[i].keys[j].rotation));
+    auto& spans = e->second.spans;
+    auto& at = e->second.channelAt;
+    if (at.size() != channels.size()) {
+      spans.clear();
+      at.assign(channels.size(), {});
+      for (size_t i = 0; i < channels.size(); ++i) {
+        const auto& k = channels[i].keys;
+        at[i].first = uint32_t(spans.size());
+        for (size_t j = 1; j < k.size(); ++j) {
+          KeySpan& sp = spans.emplace_back();
+          sp.t0 = k[j - 1].time;
+          sp.t1 = k[j].time;
+          sp.from = k[j - 1].rotation;
+          sp.seg = segmentOf(k[j - 1].rotation, k[j].rotation);
+          sp.p0 = k[j - 1].position;
+          sp.p1 = k[j].position;
+          sp.hasP0 = k[j - 1].hasPosition;
+          sp.hasP1 = k[j].hasPosition;
+        }
+        // A hint only stands in for the search over keys in time order.
+        for (size_t j = 1; j < k.size(); ++j)
+          if (!(k[j - 1].time <= k[j].time)) at[i].hint = kNoHint;
+      }
     }
     float lt = clipLocalTime(s);
     for (size_t i = 0; i < channels.size() && i < slots.size(); ++i) {
       int slot = slots[i];
       if (slot < 0 || !driven_[slot].bone) continue;
-      Sampled v = sampleChannel(channels[i], segs[i], lt);
+      Sampled v = sampleChannel(channels[i], spans.data() + at[i].first, lt, at[i].hint);
       blend(acc_[slot], v.rot, v.hasPos ? v.pos : driven_[slot].bone->restPos, s.weight);
     }
   }

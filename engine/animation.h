@@ -38,6 +38,15 @@ struct KeySegment {
   bool linear = false;  // the keys nearly agree: a straight blend
 };
 
+// Everything a pose between two neighbouring keys of a channel reads, side by side.
+struct KeySpan {
+  float t0 = 0, t1 = 0;  // the two keys' times
+  Quat from{1, 0, 0, 0};
+  KeySegment seg;
+  Vec3 p0{0}, p1{0};
+  bool hasP0 = false, hasP1 = false;
+};
+
 struct ClipEvent {
   float time = 0;      // seconds
   std::string name;
@@ -125,11 +134,18 @@ class AnimationPlayer : public Component {
     bool hasPosition = false;
     Bone* bone = nullptr;  // into bones_, renewed with it
   };
+  struct ChannelAt {
+    uint32_t first = 0;  // its first span in spans
+    uint32_t hint = 0;   // the key found after the sampled time last pose (~0u: always search)
+  };
   // A clip with the slot of each of its channels in driven_.
   struct Entry {
     ClipState state;
     std::vector<int> slots;
-    std::vector<std::vector<KeySegment>> segments;  // per channel, per key after the first; on first pose
+    // Per channel, per pair of neighbouring keys, in one array so a pose touches few
+    // places; made on first pose.
+    std::vector<KeySpan> spans;
+    std::vector<ChannelAt> channelAt;  // per channel
     bool live = false;  // listed in live_
   };
   using EntryIt = std::map<std::string, Entry>::iterator;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -381,6 +383,45 @@ TEST_F(AnimFixture, PosesBetweenKeysAreExactlyTheSlerpOfTheKeys) {
       EXPECT_EQ(got.y, want.y) << f;
       EXPECT_EQ(got.z, want.z) << f;
     }
+  }
+}
+
+// The key pair is found from the one used last time when it still fits: poses after any
+// walk through the clip (forward steps, jumps back, exact key times, wrapping, keys that
+// share a time) must be the very bits a fresh player finds for the same time.
+TEST_F(AnimFixture, PosesDoNotDependOnTheTimesSampledBefore) {
+  auto c = makeClip("Walk", 2, false);
+  Channel ch;
+  ch.bone = "Arm";
+  const float times[] = {0, 0.3f, 0.3f, 0.9f, 1.4f, 2};
+  for (size_t i = 0; i < std::size(times); ++i) {
+    Keyframe k;
+    k.time = times[i];
+    k.rotation = angleAxis(37.f * float(i), kUp) * angleAxis(11.f * float(i * i), kRight);
+    k.position = Vec3{float(i), 0.5f * float(i), -float(i)};
+    k.hasPosition = i % 2 == 0;
+    ch.keys.push_back(k);
+  }
+  c->channels.push_back(ch);
+  GameObject* arm = GameObject::create("Arm", &go->transform());
+  anim->addClip(c);
+  anim->play("Walk");
+  const float walk[] = {0, 0.1f, 0.2f, 0.3f, 0.31f, 0.9f, 1.0f, 0.05f, 1.9f, 2, 2.5f, 0.3f, -1, 1.4f, 0.6f, 0.7f};
+  for (float t : walk) {
+    SCOPED_TRACE(t);
+    anim->setNormalizedTime("Walk", t / 2);
+    anim->sample();
+    GameObject* other = GameObject::create("Other");
+    GameObject* otherArm = GameObject::create("Arm", &other->transform());
+    auto* fresh = other->addComponent<AnimationPlayer>();
+    fresh->addClip(c);
+    fresh->play("Walk");
+    fresh->setNormalizedTime("Walk", t / 2);
+    fresh->sample();
+    Quat got = arm->transform().localRotation(), want = otherArm->transform().localRotation();
+    Vec3 gp = arm->transform().localPosition(), wp = otherArm->transform().localPosition();
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+    EXPECT_EQ(std::memcmp(&gp, &wp, sizeof gp), 0);
   }
 }
 
