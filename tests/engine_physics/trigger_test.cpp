@@ -48,6 +48,18 @@ RigidBodyDef pinned() {
   return d;
 }
 
+// Four steps with a probe that starts where it is: touching, it enters once and stays for
+// the other three steps; apart, it hears nothing.
+void expectTouchFromTheStart(World& w, Recorder& rec, const std::string& other, bool touches) {
+  for (int i = 0; i < 4; ++i) {
+    w.physics().step(kDt);
+    w.physics().reportTriggers();
+  }
+  EXPECT_EQ(rec.enter[other], touches ? 1 : 0);
+  EXPECT_EQ(rec.stay[other], touches ? 3 : 0);
+  EXPECT_EQ(rec.exit.count(other), 0u);
+}
+
 }  // namespace
 
 TEST_F(PhysicsFixture, ABodyPassingThroughATriggerEntersStaysAndExitsOnce) {
@@ -187,13 +199,7 @@ TEST_F(PhysicsFixture, AProbeSphereTouchesABoxByItsDistance) {
     GameObject* probe = make("probe", Vec3(0, -0.3f, 0.2f), &rider->transform());
     probe->addComponent<Collider>(trig(sphereDef(0.25f)));
     auto* rec = probe->addComponent<Recorder>();
-    for (int i = 0; i < 4; ++i) {
-      w.physics().step(kDt);
-      w.physics().reportTriggers();
-    }
-    EXPECT_EQ(rec->enter["box"], k.touches ? 1 : 0);
-    EXPECT_EQ(rec->stay["box"], k.touches ? 3 : 0);
-    EXPECT_EQ(rec->exit.count("box"), 0u);
+    expectTouchFromTheStart(w, *rec, "box", k.touches);
   }
 }
 
@@ -226,13 +232,7 @@ TEST_F(PhysicsFixture, AProbeSphereTouchesAMeshByItsNearestTriangle) {
     GameObject* probe = make("probe", Vec3(0, -0.3f, 0), &rider->transform());
     probe->addComponent<Collider>(trig(sphereDef(0.25f)));
     auto* rec = probe->addComponent<Recorder>();
-    for (int i = 0; i < 4; ++i) {
-      w.physics().step(kDt);
-      w.physics().reportTriggers();
-    }
-    EXPECT_EQ(rec->enter["square"], k.touches ? 1 : 0);
-    EXPECT_EQ(rec->stay["square"], k.touches ? 3 : 0);
-    EXPECT_EQ(rec->exit.count("square"), 0u);
+    expectTouchFromTheStart(w, *rec, "square", k.touches);
   }
 }
 
@@ -271,13 +271,7 @@ TEST_F(PhysicsFixture, AGuardCapsuleTouchesABoxByItsDistance) {
     cap.direction = k.lying ? 0 : 1;
     guard->addComponent<Collider>(trig(cap));
     auto* rec = guard->addComponent<Recorder>();
-    for (int i = 0; i < 4; ++i) {
-      w.physics().step(kDt);
-      w.physics().reportTriggers();
-    }
-    EXPECT_EQ(rec->enter["box"], k.touches ? 1 : 0);
-    EXPECT_EQ(rec->stay["box"], k.touches ? 3 : 0);
-    EXPECT_EQ(rec->exit.count("box"), 0u);
+    expectTouchFromTheStart(w, *rec, "box", k.touches);
   }
 }
 
