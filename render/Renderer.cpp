@@ -1177,39 +1177,33 @@ bool Renderer::init(Textures* textures, TextCache* text) {
   const uint8_t white[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 
-  // The map the lit shaders read compares with bilinear filtering (one tap for a soft
-  // 2 x 2 edge); the cache beside it holds the park alone.
+  // A depth map the lit shaders compare against, with a framebuffer to draw it; with
+  // borderLit, what lies beyond its sides reads as lit.
   bool ok = true;
-  for (int k = 0; k < 2; ++k) {
-    GLuint& tex = k == 0 ? shadowTex_ : shadowCacheTex_;
-    GLuint& fbo = k == 0 ? shadowFbo_ : shadowCacheFbo_;
-    tex = makeTex(GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, GL_DEPTH_COMPONENT, GL_FLOAT, k == 0 ? GL_LINEAR : GL_NEAREST);
+  auto depthMap = [&](GLuint& tex, GLuint& fbo, int size, GLenum filter, bool borderLit) {
+    tex = makeTex(GL_DEPTH_COMPONENT24, size, size, GL_DEPTH_COMPONENT, GL_FLOAT, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (borderLit) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+      const float far[4] = {1, 1, 1, 1};
+      glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
+    }
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  }
+  };
+  // The map the lit shaders read compares with bilinear filtering (one tap for a soft
+  // 2 x 2 edge); the cache beside it holds the park alone.
+  depthMap(shadowTex_, shadowFbo_, shadowSize_, GL_LINEAR, false);
+  depthMap(shadowCacheTex_, shadowCacheFbo_, shadowSize_, GL_NEAREST, false);
   shadowCached_ = false;
-  // The skater's map: bilinear compares; beyond its sides the border reads as lit.
-  tightTex_ = makeTex(GL_DEPTH_COMPONENT24, kTightSize, kTightSize, GL_DEPTH_COMPONENT, GL_FLOAT, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-  {
-    const float far[4] = {1, 1, 1, 1};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
-  }
-  glGenFramebuffers(1, &tightFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, tightFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tightTex_, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // The skater's map: bilinear compares.
+  depthMap(tightTex_, tightFbo_, kTightSize, GL_LINEAR, true);
   tightRoot_ = nullptr;
   // Pictures on the lit surfaces are read from one mipmap level (bilinear): about a tenth
   // of the frame cheaper than blending two levels on Mesa's software rasteriser.
