@@ -1802,6 +1802,17 @@ void Renderer::drawBackdrop(const Mat4& viewProj, const Vec3& camPos, const eng:
 // the sun changes or the view has moved far enough; each frame the moving casters (skaters,
 // anything not merged into a batch) are drawn onto a copy of it. Only the rectangle they
 // covered the frame before is restored from the cache first.
+// One item into a depth map with the depth program bound (its uMVP at loc).
+void Renderer::drawDepth(const Item& it, const Mat4& viewProj, GLint loc) {
+  const Mat4 mvp = viewProj * it.model;
+  glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
+  glBindVertexArray(it.gpu->vao);
+  // The sub-meshes lie back to back in the index buffer: one draw for all of them.
+  const auto& last = it.gpu->ranges.back();
+  glDrawElements(GL_TRIANGLES, last.first + last.count, GL_UNSIGNED_INT, nullptr);
+  ++stats_.shadowDraws;
+}
+
 void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP, bool parkChanged) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -1843,13 +1854,7 @@ void Renderer::drawShadows(const std::vector<Item>& items, const Mat4& lightVP, 
     // A flat floor shadows nothing above it and would fill the whole map: skip it.
     if (mx.y - mn.y < 0.05f && it.mr->gameObject()->compareTag("Ground")) continue;
     cover(mn, mx);
-    Mat4 mvp = lightVP * it.model;
-    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
-    glBindVertexArray(it.gpu->vao);
-    // The sub-meshes lie back to back in the index buffer: one draw for all of them.
-    const auto& last = it.gpu->ranges.back();
-    glDrawElements(GL_TRIANGLES, last.first + last.count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.shadowDraws;
+    drawDepth(it, lightVP, loc);
   }
   glBindVertexArray(0);
   for (auto& [key, r] : rigs_)
@@ -1950,12 +1955,7 @@ void Renderer::drawTightShadow(const std::vector<Item>& items) {
   for (const auto& it : items) {
     if (it.batched || it.rigged || !it.mr->castShadows || it.mr->highlighted || it.fxLayer) continue;
     if (rootOf(it) != tightRoot_) continue;
-    const Mat4 mvp = tightVP_ * it.model;
-    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(mvp));
-    glBindVertexArray(it.gpu->vao);
-    const auto& last = it.gpu->ranges.back();
-    glDrawElements(GL_TRIANGLES, last.first + last.count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.shadowDraws;
+    drawDepth(it, tightVP_, loc);
   }
   glBindVertexArray(0);
   drawRigs(tightVP_, 3);

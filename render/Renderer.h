@@ -76,6 +76,7 @@ class Renderer {
   void ensureSceneTarget(int w, int h);
   void drawSceneAt(int w, int h, float dt);
   void drawShadows(const std::vector<Item>& items, const eng::Mat4& lightVP, bool parkChanged);
+  void drawDepth(const Item& it, const eng::Mat4& viewProj, GLint loc);
   void drawItems(const std::vector<Item*>& items, bool transparentPass, const eng::Vec4* tint = nullptr, float alpha = 1);
   void drawHighlighted(const std::vector<Item*>& items);
   void drawFx(float dt, const eng::Mat4& view, const eng::Mat4& viewProj, const eng::Vec3& camPos);

@@ -64,4 +64,12 @@ class BotTest : public SkaterTest {
     s->skai->initPos = s->transform().position();  // no stuck watch unless a test asks
   }
   static SkaterAI* ai(Skater* s) { return s ? s->skai : nullptr; }
+  // A settled bot rolling on its board along +z at `speed`, its next target just chosen.
+  static void rollOnAlongZ(Skater* s, float speed) {
+    s->skst->ToState(SkaterState::State::IDLE, true);
+    setVel(s, {0, 0, speed});
+    s->skai->traPos = s->transform().position();
+    s->skai->traFor = {0, 0, 1};
+    s->skai->GetTarget();
+  }
 };

@@ -235,11 +235,7 @@ TEST_F(BotTest, ATallObstacleAheadIsAWallAndTheBotTurnsAway) {
   Skater* s = bot({0, 0, 0});
   quietSettle(s);
   SkaterAI* a = ai(s);
-  s->skst->ToState(St::IDLE, true);
-  setVel(s, {0, 0, 4});
-  a->traPos = s->transform().position();
-  a->traFor = {0, 0, 1};
-  a->GetTarget();
+  rollOnAlongZ(s, 4);
   a->AiStep();
   EXPECT_EQ(a->targetType, "WALL");
   EXPECT_EQ(a->preType, "AIR");
@@ -253,11 +249,7 @@ TEST_F(BotTest, ALowStepAheadIsHopped) {
   Skater* s = bot({0, 0, 0});
   quietSettle(s);
   SkaterAI* a = ai(s);
-  s->skst->ToState(St::IDLE, true);
-  setVel(s, {0, 0, 5});
-  a->traPos = s->transform().position();
-  a->traFor = {0, 0, 1};
-  a->GetTarget();
+  rollOnAlongZ(s, 5);
   a->AiStep();
   EXPECT_EQ(a->targetType, "DANSA");
   EXPECT_EQ(s->VecPush, Vec2(0));
@@ -277,11 +269,7 @@ TEST_F(BotTest, AStepOnlyTheLowerProbesMeetIsStillAFace) {
   Skater* s = bot({0, 0, 0});
   quietSettle(s);
   SkaterAI* a = ai(s);
-  s->skst->ToState(St::IDLE, true);
-  setVel(s, {0, 0, 5});
-  a->traPos = s->transform().position();
-  a->traFor = {0, 0, 1};
-  a->GetTarget();
+  rollOnAlongZ(s, 5);
   ASSERT_NEAR(a->traPos.y, 0, 0.02f);  // the probes run at 0.3, 0.4 and 0.5 over the ground
   a->AiStep();
   EXPECT_EQ(a->targetType, "DANSA");
